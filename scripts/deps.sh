@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
 #   scripts/deps.sh run    what building and running the program needs
-#   scripts/deps.sh test   that, plus what the tests need
+#   scripts/deps.sh suite  that, plus what the test suite needs on Linux
+#   scripts/deps.sh test   that, plus the tools of the other checks (clang, the
+#                          Windows cross build, Wine, packaging, the trackers)
 #   scripts/deps.sh PACKAGE...   the packages named (for the tool scripts)
 set -euo pipefail
 
@@ -10,10 +12,12 @@ build_run=(
     qt6-base-dev libchm-dev fp-utils nlohmann-json3-dev
     libqt6widgets6 libchm1 fonts-liberation2
 )
-test_only=(
+suite=(
     libgtest-dev libgmock-dev
     python3 python3-sgp4
     xvfb xauth x11-utils openbox
+)
+tools=(
     clang-14 libclang-rt-14-dev clang-tidy-14 procps
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis
     # Wine's X11 driver draws the Windows window tests' windows with these.
@@ -25,7 +29,8 @@ test_only=(
 
 case "${1:-run}" in
 run) wanted=("${build_run[@]}") ;;
-test) wanted=("${build_run[@]}" "${test_only[@]}") ;;
+suite) wanted=("${build_run[@]}" "${suite[@]}") ;;
+test) wanted=("${build_run[@]}" "${suite[@]}" "${tools[@]}") ;;
 *) wanted=("$@") ;;
 esac
 

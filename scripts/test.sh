@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/deps.sh test
+# What the sanitizer build and its suite need; the rest installs beside it.
+scripts/deps.sh suite
 
 stage_start=$SECONDS
 stage_name=
@@ -29,9 +30,22 @@ scripts/format.sh --check
 # The sanitizer build runs the whole suite, the core's tests also against the
 # core scanning byte by byte; warnings are errors in it.
 stage "build and test (asan)"
+# The other checks' tools (most of a fresh machine's download: the Windows
+# cross compiler, Wine, the packaging and tracker programs) install while the
+# sanitizer build compiles; the stage waits for them at its end.
+deps_log=$(mktemp)
+scripts/deps.sh test >"$deps_log" 2>&1 &
+deps=$!
+# Never cut short: an install stopped halfway leaves dpkg to be mended by hand.
+trap 'wait "$deps" 2>/dev/null; rm -f "$deps_log"' EXIT
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --output-on-failure
+deps_status=0
+wait "$deps" || deps_status=$?
+cat "$deps_log"
+rm -f "$deps_log"
+((deps_status == 0))
 
 # clang-tidy (on the sanitizer build's compile commands, its Qt code generated
 # already) and the fuzz targets' build take the processors the stages below
