@@ -2,8 +2,10 @@
 # Builds the libFuzzer targets (preset "fuzz", clang 14, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them over their corpus.
 #   scripts/fuzz.sh build           only builds them
-#   scripts/fuzz.sh ci              each target 20 s, as many at once as there are
-#                                   processors; fails on any crash or broken invariant
+#   scripts/fuzz.sh ci              each target a fixed number of inputs (about 20 s
+#                                   on one processor of CI's machine), as many at once
+#                                   as there are processors; fails on any crash or
+#                                   broken invariant
 #   scripts/fuzz.sh long SECONDS    each target SECONDS, one after the other; new inputs
 #                                   go to build/fuzz/corpus/<target>, logs to build/fuzz/logs
 #   scripts/fuzz.sh merge           adds the inputs of long runs that reach new edges to
@@ -22,11 +24,21 @@ build() {
     cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
 }
 
-# run TARGET SECONDS CORPUS_DIR LOG: one target for a fixed time; fails on a finding.
+# CI's number of inputs per target: what each ran in 20 s on one processor of
+# a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
+# them beside other checks) runs no fewer.
+declare -A ci_inputs=(
+    [fuzz_run]=70000 [fuzz_row]=440000 [fuzz_fields]=115000 [fuzz_named]=55000 [fuzz_json]=85000
+)
+
+# run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";
+# fails on a finding.
 run() {
-    local target=$1 seconds=$2 corpus=$3 log=$4
+    local target=$1 limit=$2 corpus=$3 log=$4 started=$SECONDS
+    local option=-max_total_time=${limit% s}
+    [[ $limit == *inputs ]] && option="-runs=${limit% inputs}"
     mkdir -p "$corpus" build/fuzz/artifacts
-    if ! "$bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$bin/$target" "$option" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$target-" \
         "$corpus" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
         grep -a -E 'INVARIANT|detail|ERROR|SUMMARY|runtime error|Test unit written' "$log" >&2 || true
@@ -36,19 +48,22 @@ run() {
     local executions coverage
     executions=$(grep -a -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$')
     coverage=$(grep -a -E '^#[0-9]+' "$log" | tail -1 | grep -a -o 'cov: [0-9]* ft: [0-9]*')
-    echo "fuzz: $target: $executions executions in ${seconds} s, $coverage"
+    echo "fuzz: $target: $executions executions in $((SECONDS - started)) s, $coverage"
 }
 
-# run_all SECONDS CORPUS_ROOT LOG_ROOT [PARALLEL]: every target, PARALLEL (default 1)
-# at a time, each on one processor; fails when any finds a fault.
+# run_all LIMIT CORPUS_ROOT LOG_ROOT [PARALLEL]: every target, PARALLEL (default 1)
+# at a time, each on one processor; fails when any finds a fault. LIMIT is
+# "N s" or "ci", each target's number of inputs for CI.
 run_all() {
-    local target failed=0 parallel=${4:-1} running=0
+    local target failed=0 parallel=${4:-1} running=0 limit
     for target in "${targets[@]}"; do
         if ((running == parallel)); then
             wait -n || failed=1
             running=$((running - 1))
         fi
-        run "$target" "$1" "$2/$target" "$3/$target.log" &
+        limit=$1
+        [[ $limit == ci ]] && limit="${ci_inputs[$target]} inputs"
+        run "$target" "$limit" "$2/$target" "$3/$target.log" &
         running=$((running + 1))
     done
     while ((running > 0)); do
@@ -67,14 +82,14 @@ ci)
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     # A processor each: all five side by side on two processors for 50 s ran
-    # 43 % fewer inputs in all than this.
-    run_all "${FUZZ_SECONDS:-20}" "$scratch" "$scratch" "$(nproc)"
+    # 43 % fewer inputs in all than one per processor for 20 s.
+    run_all ci "$scratch" "$scratch" "$(nproc)"
     ;;
 long)
     seconds=${2:?usage: scripts/fuzz.sh long SECONDS}
     build
     mkdir -p build/fuzz/logs
-    run_all "$seconds" build/fuzz/corpus build/fuzz/logs
+    run_all "$seconds s" build/fuzz/corpus build/fuzz/logs
     ;;
 merge)
     build

@@ -48,18 +48,28 @@ rm -f "$deps_log"
 ((deps_status == 0))
 
 # clang-tidy (on the sanitizer build's compile commands, its Qt code generated
-# already) and the fuzz targets' build take the processors the stages below
-# leave idle, waiting on Wine, on windows and on the trackers: they run beside
-# them at the lowest priority, their output kept until they are waited for.
-background_log=$(mktemp)
+# already) and the fuzz targets (built, then each run for a fixed number of
+# inputs) take the processors the stages below leave idle, waiting on Wine, on
+# windows and on the trackers: they run beside them at the lowest priority,
+# their output kept until they are waited for at the end.
+background_logs=$(mktemp -d)
 (
     started=$SECONDS
     nice -n 19 scripts/clang-tidy.sh --build build/asan --with-app
-    echo "clang-tidy: done $((SECONDS - started)) s after it started"
-    nice -n 19 scripts/fuzz.sh build >/dev/null
-    echo "fuzz targets built $((SECONDS - started)) s after clang-tidy started"
-) >"$background_log" 2>&1 &
-background=$!
+    echo "clang-tidy: done $((SECONDS - started)) s after the sanitizer build"
+) >"$background_logs/tidy" 2>&1 &
+tidy=$!
+(
+    started=$SECONDS
+    if ! nice -n 19 scripts/fuzz.sh build >"$background_logs/fuzz-build" 2>&1; then
+        cat "$background_logs/fuzz-build"
+        exit 1
+    fi
+    echo "fuzz: targets built $((SECONDS - started)) s after the sanitizer build"
+    nice -n 19 scripts/fuzz.sh ci | grep -v '^ninja: no work to do'
+    echo "fuzz: done $((SECONDS - started)) s after the sanitizer build"
+) >"$background_logs/fuzz" 2>&1 &
+fuzz=$!
 # When a stage fails, the script ends and takes them with it.
 end_tree() {
     local child
@@ -68,7 +78,7 @@ end_tree() {
     done
     kill "$1" 2>/dev/null || true
 }
-trap 'end_tree "$background"; rm -f "$background_log"' EXIT
+trap 'end_tree "$tidy"; end_tree "$fuzz"; rm -rf "$background_logs"' EXIT
 
 stage "Windows build, tested under Wine"
 cmake --preset windows
@@ -84,13 +94,13 @@ scripts/check_package.sh
 stage "trackers"
 scripts/check_trackers.sh build/package/cli/varnholt-convert
 
-stage "clang-tidy and the fuzz targets' build, waited for"
+stage "clang-tidy and the fuzz targets, waited for"
 background_status=0
-wait "$background" || background_status=$?
-cat "$background_log"
+wait "$tidy" || background_status=$?
+cat "$background_logs/tidy"
+wait "$fuzz" || background_status=$?
+cat "$background_logs/fuzz"
 ((background_status == 0))
 
-stage "fuzz targets, short run"
-scripts/fuzz.sh ci
 stage ""
 echo "All tests passed."
