@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 check=(/usr/bin/python3 tests/interop/check_trackers.py "$converter" tests/data/trackers.csv
     "$work" "${trackers[@]}")
 if [[ " ${trackers[*]} " == *" gpredict "* ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "${check[@]}"
+    xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "${check[@]}"
 else
     "${check[@]}"
 fi

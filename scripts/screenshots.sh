@@ -43,7 +43,7 @@ printf '%s\r\n%s\r\n%s\r\n' "$header" \
 printf 'NAME,ID\r\n' >"$work/notes.csv"
 
 export PROGRAM=$program OUT=$out WORK=$work VERSION=$version
-xvfb-run -a -s "-screen 0 1024x768x24" bash -euo pipefail -c '
+xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash -euo pipefail -c '
     cd "$WORK"
     openbox >/dev/null 2>&1 &
     sleep 1

@@ -89,7 +89,7 @@ cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev
 cp "$program" "$build/app/VARNHOLT.chm" "$installed/"
 cp tests/data/catalogue.csv "$WINEPREFIX/drive_c/Satellites/active.csv"
 
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+Xvfb "$display" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 desktop() { wine explorer /desktop=varnholt,1024x768 "$@"; }

@@ -12,11 +12,13 @@
 # Xvfb picks a display number no other server holds (its lock file is taken
 # atomically) and reports it once it accepts connections, so tests running side
 # by side never share or take over a display, as a number picked in advance
-# (xvfb-run -a) may.
+# (xvfb-run -a) may. It never resets: by default an X server resets when its
+# last client leaves, and refuses the connections that come meanwhile, so a
+# program starting while a poll (xwininfo, xprop) ends could not connect.
 
 start_display() {
     display_dir=$(mktemp -d /tmp/varnholt-display-XXXXXX)
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp \
+    Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp \
         3>"$display_dir/number" >"$display_dir/log" 2>&1 &
     display_pid=$!
     wait_until "$display_pid" Xvfb "accepted connections" "$display_dir/log" display_number_written ||

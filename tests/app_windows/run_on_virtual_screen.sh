@@ -27,4 +27,4 @@ if ! grep -qs '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
     end_wine
 fi
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$wine_run" "$@"
+xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$wine_run" "$@"

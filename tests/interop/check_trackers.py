@@ -286,8 +286,9 @@ def check_gpredict(conversion, work, report):
 
     started = time.monotonic()
     env = dict(os.environ, HOME=home, NO_AT_BRIDGE="1")
-    # Now and then gpredict ends at start-up before it shows a window or
-    # writes its log; such a start is tried again, twice at the most.
+    # A start that ends before gpredict shows a window or writes its log is
+    # tried again, twice at the most. (Those seen were refused by an X server
+    # resetting after xdotool's poll had left; the server now never resets.)
     for attempt in range(3):
         errors = os.path.join(folder, f"gpredict-stderr-{attempt + 1}.txt")
         with open(errors, "w") as stderr:
