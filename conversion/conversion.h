@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnholt {
 
@@ -29,7 +30,19 @@ struct RunResult {
     int count = 0; ///< satellites written
     int letterNumbers = 0; ///< catalogue numbers among them written in the letter form (A0000 ...)
     std::string outputName; ///< the file written, or empty for an open file or none created
+    /// Records left out because the run's catalogue form has no room for
+    /// their numbers: a well-formed number above `highestCarried`. The run
+    /// goes on past them; they are counted, and the first few named.
+    int leftOut = 0;
+    /// The catalogue numbers of the first `leftOutNamed` records left out, as the input writes them.
+    std::vector<std::string> leftOutNumbers;
+    /// The highest catalogue number the run's form writes: 339999 in the
+    /// letter form, 109999 with five-digit stand-ins.
+    std::uint32_t highestCarried = 339'999;
 };
+
+/// How many of the records left out a run names in RunResult::leftOutNumbers.
+inline constexpr std::size_t leftOutNamed = 3;
 
 /// The header a CSV input read by position begins with.
 inline constexpr std::string_view csvHeader = "OBJECT_NAME,OBJECT_ID";

@@ -19,8 +19,21 @@ public:
     int line() const noexcept { return m_line; }
     void setLine(int line) noexcept { m_line = line; }
 
+    /// The complete entries the ended run had written, and where: the output
+    /// file's name, or empty when the entries went to an open file (standard
+    /// output) or when no output was created (then written() is 0).
+    int written() const noexcept { return m_written; }
+    const std::string &outputName() const noexcept { return m_outputName; }
+    void setWritten(int count, const std::string &outputName)
+    {
+        m_written = count;
+        m_outputName = outputName;
+    }
+
 private:
     int m_line;
+    int m_written = 0;
+    std::string m_outputName;
 };
 
 /// Why opening, reading, creating, writing or closing a file failed. The
