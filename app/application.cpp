@@ -7,7 +7,6 @@
 #include "window_design.h"
 
 #include <QIcon>
-#include <exception>
 #include <string>
 
 namespace {
@@ -38,18 +37,8 @@ VarnholtApplication::VarnholtApplication(int &argc, char **argv)
     setWindowIcon(QIcon(QStringLiteral(":/varnholt.png")));
 }
 
-void showErrorBox(std::string_view message)
+void showErrorBox(const std::string &text)
 {
     showMessageBox(QApplication::activeWindow(), QMessageBox::Critical, applicationTitle(),
-        QString::fromLocal8Bit(varnholt::withClosingFullStop(message)));
-}
-
-void showErrorBox(const std::exception_ptr &error) noexcept
-{
-    try {
-        showMessageBox(QApplication::activeWindow(), QMessageBox::Critical, applicationTitle(),
-            QString::fromLocal8Bit(varnholt::errorBoxText(error)));
-    } catch (...) {
-        // Not even the box could be shown (no memory left): nothing more to do.
-    }
+        QString::fromLocal8Bit(text));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "application_rules.h"
+
 #include <QApplication>
 #include <QString>
-#include <exception>
-#include <string_view>
+#include <string>
+#include <utility>
 
 /// The application title for a program file by varnholt::applicationTitleFor(),
 /// with Qt's lower case for the letters of every script ("/opt/ConvTool.exe"
@@ -14,23 +16,17 @@ QString applicationTitleFor(const QString &programPath);
 /// the application-level error box and the plain message boxes.
 QString applicationTitle();
 
-/// Shows the application-level error box for `message`: the application title
-/// as caption, the critical icon, one OK button, the full-stop rule of
-/// varnholt::withClosingFullStop() applied. Returns when the user has closed it.
-void showErrorBox(std::string_view message);
+/// Shows the application-level error box with `text` as it stands: the
+/// application title as caption, the critical icon, one OK button, centred on
+/// the screen and owned by the active window. Returns when the user has closed it.
+void showErrorBox(const std::string &text);
 
-/// Shows the error `error` holds in the application-level error box.
-void showErrorBox(const std::exception_ptr &error) noexcept;
-
-/// Runs `command`; an error it throws is shown in the application-level error
-/// box and goes no further, so that none crosses Qt's event handling.
+/// Runs `command` as varnholt::runCommand() does, in this window's
+/// application-level error box: an error it throws is shown there and goes no
+/// further, so that none crosses Qt's event handling.
 template <class Command> void runCommand(Command &&command) noexcept
 {
-    try {
-        command();
-    } catch (...) {
-        showErrorBox(std::current_exception());
-    }
+    varnholt::runCommand(std::forward<Command>(command), showErrorBox);
 }
 
 /// The program's application object: carries the title and the program icon.

@@ -91,19 +91,9 @@ const std::string &applicationTitle()
     return title;
 }
 
-void showErrorBox(std::string_view message)
+void showErrorBox(const std::string &text)
 {
-    showMessageBox(
-        ::GetActiveWindow(), BoxIcon::Stop, applicationTitle(), withClosingFullStop(message));
-}
-
-void showErrorBox(const std::exception_ptr &error) noexcept
-{
-    try {
-        showMessageBox(::GetActiveWindow(), BoxIcon::Stop, applicationTitle(), errorBoxText(error));
-    } catch (...) {
-        // Not even the box could be shown (no memory left): nothing more to do.
-    }
+    showMessageBox(::GetActiveWindow(), BoxIcon::Stop, applicationTitle(), text);
 }
 
 std::string systemErrorText(DWORD code)
@@ -141,7 +131,10 @@ void registerWindowClass(
 
 int runApplication(HINSTANCE instance, int showCommand)
 {
-    try {
+    // An error before the message loop ends, such as a window the system
+    // refuses, is shown in the error box and ends the program with status 1.
+    int status = 1;
+    runHandler([&] {
         // A full disk or a missing drive ends a run with the error box, never
         // with a box of the system's own.
         varnholt::reportFileLimitsAsErrors();
@@ -161,11 +154,9 @@ int runApplication(HINSTANCE instance, int showCommand)
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
-        return got < 0 ? 1 : static_cast<int>(message.wParam);
-    } catch (...) {
-        showErrorBox(std::current_exception());
-        return 1;
-    }
+        status = got < 0 ? 1 : static_cast<int>(message.wParam);
+    });
+    return status;
 }
 
 } // namespace varnholt::windows_app

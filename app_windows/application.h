@@ -1,8 +1,10 @@
 #pragma once
 
-#include <exception>
+#include "application_rules.h"
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <windows.h>
 
 namespace varnholt::windows_app {
@@ -20,23 +22,17 @@ std::wstring programFolder();
 /// The running program's application title, made at the first call.
 const std::string &applicationTitle();
 
-/// The application-level error box for `message` (UTF-8): the application
-/// title as caption, the stop icon, OK, the full-stop rule applied. It belongs
-/// to the active window, which gets the focus back.
-void showErrorBox(std::string_view message);
+/// The application-level error box with `text` (UTF-8) as it stands: the
+/// application title as caption, the stop icon, OK. It belongs to the active
+/// window, which gets the focus back.
+void showErrorBox(const std::string &text);
 
-/// Shows the error `error` holds in the application-level error box.
-void showErrorBox(const std::exception_ptr &error) noexcept;
-
-/// Runs `handler`; an error it throws is shown in the application-level error
-/// box and goes no further, so that none crosses a window procedure.
+/// Runs `handler` as varnholt::runCommand() does, in this program's
+/// application-level error box: an error it throws is shown there and goes no
+/// further, so that none crosses a window procedure.
 template <class Handler> void runHandler(Handler &&handler) noexcept
 {
-    try {
-        handler();
-    } catch (...) {
-        showErrorBox(std::current_exception());
-    }
+    runCommand(std::forward<Handler>(handler), showErrorBox);
 }
 
 /// Registers the window class `name` of the program's windows: the program

@@ -1,5 +1,6 @@
 #include "application_rules.h"
 
+#include "load_command.h"
 #include "window_design.h"
 
 namespace varnholt {
@@ -42,6 +43,9 @@ std::string errorBoxText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const LoadError &failed) {
+        return withClosingFullStop(failed.what()) + "\n\n"
+            + whereRunEnded(failed, failed.inputName());
     } catch (const std::exception &thrown) {
         return withClosingFullStop(thrown.what());
     } catch (...) {

@@ -29,8 +29,29 @@ std::string withClosingFullStop(std::string_view message);
 /// The text the application-level error box shows for an exception that
 /// ended a command: its message with the closing full stop, or "An
 /// unexpected error occurred." for an exception that carries none (one not
-/// derived from std::exception).
+/// derived from std::exception). A LoadError (a run of the load command that
+/// ended in an error) adds a paragraph: where the run ended and what it had
+/// written (whereRunEnded).
 std::string errorBoxText(const std::exception_ptr &error);
+
+/// Runs `command`, a window's command or message handler. An error it throws
+/// goes no further: `showErrorBox` shows errorBoxText()'s text for it in the
+/// application-level error box, and an error in showing it (no memory left) is
+/// dropped. So no error crosses a toolkit's event handling or a window
+/// procedure, and both windows show a failed command's error the same way.
+template <class Command, class ShowErrorBox>
+void runCommand(Command &&command, ShowErrorBox &&showErrorBox) noexcept
+{
+    try {
+        command();
+    } catch (...) {
+        try {
+            showErrorBox(errorBoxText(std::current_exception()));
+        } catch (...) {
+            // Not even the box could be shown: nothing more to do.
+        }
+    }
+}
 
 /// Whether a file may be handed to the load command by dropping it on the main
 /// window: its name ends in ".csv", ".txt" or ".json", in any letter case. The folder

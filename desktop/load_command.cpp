@@ -1,8 +1,20 @@
 #include "load_command.h"
 
+#include <utility>
+
 namespace varnholt {
 
 namespace {
+
+    /// The highest catalogue number the letter form writes (Z9999); a run
+    /// that carries fewer writes five-digit stand-ins.
+    constexpr std::uint32_t letterFormHighest = 339'999;
+
+    /// "1 satellite" or "n satellites".
+    std::string satellites(int count)
+    {
+        return std::to_string(count) + (count == 1 ? " satellite" : " satellites");
+    }
 
     /// Switches a numbering mode on while it lives, and off again however it ends.
     class ModeOn {
@@ -42,20 +54,83 @@ std::vector<FilterEntry> filterEntries(std::string_view filter)
 
 std::string summaryMessage(int count, std::string_view outputName, int letterNumbers)
 {
+    RunResult result;
+    result.count = count;
+    result.outputName = outputName;
+    result.letterNumbers = letterNumbers;
+    return summaryMessage(result);
+}
+
+std::string summaryMessage(const RunResult &result)
+{
     std::string text = "Conversion completed (";
-    text += std::to_string(count);
+    text += std::to_string(result.count);
     text += " satellites)\n\nFile saved as ";
-    text += outputName;
-    if (letterNumbers > 0) {
+    text += result.outputName;
+    if (result.letterNumbers > 0) {
         text += "\n\n";
-        text += std::to_string(letterNumbers);
-        text += letterNumbers == 1 ? " catalogue number" : " catalogue numbers";
+        text += std::to_string(result.letterNumbers);
+        text += result.letterNumbers == 1 ? " catalogue number" : " catalogue numbers";
         text += " above 99999 written in letter form (A0000 is 100000); a tracker that reads "
                 "only digits needs \"Load with Five-Digit Numbers\".";
+    }
+    if (result.leftOut > 0) {
+        text += "\n\n";
+        text += satellites(result.leftOut);
+        text += " left out: catalogue ";
+        text += leftOutReason(result);
+        text += '.';
     }
     text += "\n\n\n";
     text.append(24, ' ');
     text += "Click OK to SAVE and EXIT.";
+    return text;
+}
+
+std::string leftOutReason(const RunResult &result)
+{
+    if (result.leftOut <= 0)
+        return {};
+    std::string text = "numbers above " + std::to_string(result.highestCarried);
+    text += result.highestCarried >= letterFormHighest ? " have no TLE form ("
+                                                       : " have no five-digit stand-in (";
+    for (std::size_t k = 0; k < result.leftOutNumbers.size(); ++k) {
+        if (k > 0)
+            text += ", ";
+        text += result.leftOutNumbers[k];
+    }
+    if (static_cast<std::size_t>(result.leftOut) > result.leftOutNumbers.size())
+        text += result.leftOutNumbers.empty() ? "..." : ", ...";
+    text += ')';
+    return text;
+}
+
+LoadError::LoadError(const ConversionError &error, std::string inputName)
+    : ConversionError(error)
+    , m_inputName(std::move(inputName))
+{
+}
+
+std::string whereRunEnded(const ConversionError &error, std::string_view inputName)
+{
+    const bool onALine = error.line() > 0;
+    std::string text = onALine ? "Line " + std::to_string(error.line()) + " of "
+                               : std::string("While converting ");
+    text += inputName;
+    text += ".\n";
+    const int written = error.written();
+    if (written > 0) {
+        text += satellites(written);
+        if (onALine)
+            text += " before it";
+        text += written == 1 ? " was written to " : " were written to ";
+        text += error.outputName().empty() ? std::string("the output") : error.outputName();
+        text += '.';
+    } else if (!error.outputName().empty()) {
+        text += "Nothing was written to " + error.outputName() + '.';
+    } else {
+        text += "Nothing was written.";
+    }
     return text;
 }
 
@@ -102,14 +177,18 @@ std::optional<RunResult> LoadCommand::loadChosen(const std::optional<std::string
 
 RunResult LoadCommand::readdatafile(const std::string &path)
 {
-    RunResult result = m_conversion.convertFile(path);
+    RunResult result;
+    try {
+        result = m_conversion.convertFile(path);
+    } catch (const ConversionError &error) {
+        throw LoadError(error, path);
+    }
     // The window may have moved while the run went on: its place now counts.
     if (result.outcome == RunOutcome::WrongHeader)
         m_host.placedError(
             std::string(wrongHeaderMessage), wrongHeaderPlace(m_host.windowTopLeft()));
     else
-        m_host.placedNotice(summaryMessage(result.count, result.outputName, result.letterNumbers),
-            summaryPlace(m_host.windowTopLeft()));
+        m_host.placedNotice(summaryMessage(result), summaryPlace(m_host.windowTopLeft()));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion.h"
+#include "errors.h"
 #include "geometry.h"
 
 #include <optional>
@@ -63,18 +64,57 @@ inline constexpr std::string_view loadFilter = "CSV satellite data (*.csv, *.txt
                                                "|JSON satellite data (*.json)|*.json"
                                                "|All files (*.*)|*.*";
 
-/// The notice when the file dialog gives no file.
+/// The notice when the file dialog gives no file; the converter's message for
+/// an empty file name.
 inline constexpr std::string_view noFileMessage = "Not a valid filename";
 
+/// What a file is that is neither satellite CSV nor JSON: the wrong-header box's
+/// first line, and the converter's message.
+inline constexpr std::string_view notSatelliteDataMessage = "This is not a satellite CSV data file";
+
 /// The text of the wrong-header box.
-inline constexpr std::string_view wrongHeaderMessage
-    = "This is not a satellite CSV data file\n\n      Click OK to exit";
+inline const std::string wrongHeaderMessage
+    = std::string(notSatelliteDataMessage) + "\n\n      Click OK to exit";
 
 /// The summary text for `count` satellites written to `outputName`. When
 /// `letterNumbers` of their catalogue numbers were written in the letter form,
 /// a line after the file's name gives that count and the command that writes
 /// digits instead; without such numbers there is no such line.
 std::string summaryMessage(int count, std::string_view outputName, int letterNumbers = 0);
+
+/// The summary text for the run `result`: as summaryMessage() above, and when
+/// the run left records out, one more paragraph after the file's name (and
+/// after the letter-form line) with their count, why, and the numbers of the
+/// first ones: "2 satellites left out: catalogue numbers above 109999 have no
+/// five-digit stand-in (110000, 270449)."
+std::string summaryMessage(const RunResult &result);
+
+/// Why the records `result` counts in `leftOut` were left out, with the
+/// numbers of the first ones, "..." when more were left out than named:
+/// "numbers above 339999 have no TLE form (799501621, 799501622, 799501623,
+/// ...)", or "numbers above 109999 have no five-digit stand-in (110000)" for a
+/// run with five-digit stand-ins. Empty when none was left out.
+std::string leftOutReason(const RunResult &result);
+
+/// A run's error as the load command passes it on: the ConversionError as the
+/// run threw it (message, line, what was written), and the input's name.
+class LoadError : public ConversionError {
+public:
+    LoadError(const ConversionError &error, std::string inputName);
+
+    const std::string &inputName() const noexcept { return m_inputName; }
+
+private:
+    std::string m_inputName;
+};
+
+/// The paragraph the error box shows below the message of an error that ended
+/// the run on `inputName`: the line and file, then how many satellites before
+/// it were written to which file, or that nothing was written, e.g.
+/// "Line 118 of /data/active.csv.\n117 satellites before it were written to
+/// /data/active.TLE." Without a line (an I/O error) it names the file the run
+/// was converting: "While converting /data/active.csv.\nNothing was written."
+std::string whereRunEnded(const ConversionError &error, std::string_view inputName);
 
 /// Where the summary box and the wrong-header box go, given the main window's
 /// top-left corner.
@@ -86,8 +126,10 @@ Point wrongHeaderPlace(Point window);
 ///
 /// Each command returns the run's result once its box has been closed, or
 /// nothing when no file was chosen (the notice "Not a valid filename" was
-/// shown). A run's error passes to the caller as ConversionError, after the
-/// command has restored the numbering mode; nothing is shown for it here.
+/// shown). A run's error passes to the caller as LoadError, after the
+/// command has restored the numbering mode; nothing is shown for it here (the
+/// window's error box shows it with errorBoxText(), where and what was written
+/// included).
 class LoadCommand {
 public:
     LoadCommand(Conversion &conversion, LoadCommandHost &host);
@@ -110,7 +152,8 @@ public:
     std::optional<RunResult> loadChosenFile(const std::string &path);
 
     /// The run on `path` into its stem + "TLE", then the summary beside the
-    /// window, or the wrong-header box.
+    /// window, or the wrong-header box. A ConversionError the run throws is
+    /// passed on as LoadError, naming `path`.
     RunResult readdatafile(const std::string &path);
 
 private:

@@ -178,6 +178,8 @@ private slots:
     void dragAcceptance();
     void droppedFilesRunInTurn();
     void fileSizeLimitReachesApplicationErrorBox();
+    void errorBoxSaysWhereAndWhatWasWritten();
+    void summaryCountsTheRecordsLeftOut();
     void aboutWindowTakesNoInputWhileACommandRuns();
 
 private:
@@ -314,7 +316,9 @@ void LoadCommandsTest::missingFileReachesApplicationErrorBox()
     const ShownBox shown = runCommand(m_form->Renumber, missing);
 
     QCOMPARE(shown.caption, applicationTitle());
-    QCOMPARE(shown.text, QStringLiteral("File not found."));
+    QCOMPARE(shown.text,
+        QStringLiteral("File not found.\n\nWhile converting ") + missing
+            + QStringLiteral(".\nNothing was written."));
     QCOMPARE(shown.icon, QMessageBox::Critical);
     QCOMPARE(shown.buttons, 1);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("missing.TLE"))));
@@ -501,14 +505,18 @@ void LoadCommandsTest::handedFilesRunInTurn_data()
 {
     QTest::addColumn<QByteArray>("first"); // null: the file does not exist
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("missing file") << QByteArray() << applicationTitle() << "File not found.";
+    QTest::addColumn<QString>("text"); // "<bad>" stands for the file's path without ".csv"
+    QTest::newRow("missing file") << QByteArray() << applicationTitle()
+                                  << "File not found.\n\nWhile converting <bad>.csv.\n"
+                                     "Nothing was written.";
     QTest::newRow("wrong header") << "object_name,object_id\r\n" + rowA << "Error"
                                   << toString(varnholt::wrongHeaderMessage);
     QByteArray badRow = rowA;
     badRow.replace(".0002345", "abc");
     QTest::newRow("number that does not read")
-        << header + badRow << applicationTitle() << "'abc' is not a valid floating point value.";
+        << header + badRow << applicationTitle()
+        << "'abc' is not a valid floating point value.\n\nLine 2 of <bad>.csv.\n"
+           "Nothing was written to <bad>.TLE.";
 }
 
 void LoadCommandsTest::handedFilesRunInTurn()
@@ -534,7 +542,7 @@ void LoadCommandsTest::handedFilesRunInTurn()
     QVERIFY(allAnswered(answerer));
 
     QCOMPARE(firstBox.caption, caption);
-    QCOMPARE(firstBox.text, text);
+    QCOMPARE(firstBox.text, QString(text).replace(QStringLiteral("<bad>"), bad.chopped(4)));
     QCOMPARE(firstBox.icon, QMessageBox::Critical);
     QVERIFY(!secondRanEarly);
     QCOMPARE(secondBox.text, summaryText(1, goodOutput));
@@ -674,13 +682,59 @@ void LoadCommandsTest::fileSizeLimitReachesApplicationErrorBox()
     const ShownBox shown = runCommand(m_form->LoadCSVfile1, input);
     setrlimit(RLIMIT_FSIZE, &original);
 
-    QCOMPARE(shown.caption, applicationTitle());
-    QCOMPARE(shown.text, QStringLiteral("I/O error 27."));
-    QCOMPARE(shown.icon, QMessageBox::Critical);
     const qint64 size = QFileInfo(output).size();
+    const auto entrySize = static_cast<qint64>(varnholt::testing::exampleEntry.size());
     QVERIFY(size > 0 && size <= static_cast<qint64>(limit));
-    QCOMPARE(size % static_cast<qint64>(varnholt::testing::exampleEntry.size()), 0);
+    QCOMPARE(size % entrySize, 0);
+    QCOMPARE(shown.caption, applicationTitle());
+    // No line caused it: the box names the file and how many entries the output kept.
+    QCOMPARE(shown.text,
+        QStringLiteral("I/O error 27.\n\nWhile converting %1.\n%2 satellites were written to %3.")
+            .arg(input)
+            .arg(size / entrySize)
+            .arg(output));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
     QVERIFY(m_form->isVisible());
+}
+
+void LoadCommandsTest::errorBoxSaysWhereAndWhatWasWritten()
+{
+    QByteArray badRow = rowB;
+    badRow.replace(",51.6,", ",-5.4321,");
+    const QString input
+        = write(QStringLiteral("active.csv"), header + rowA + rowB + "\r\n" + rowA + badRow + rowB);
+    const QString output = m_dir->filePath(QStringLiteral("active.TLE"));
+
+    const ShownBox shown = runCommand(m_form->LoadCSVfile1, input);
+
+    // The message as it stands, then the line (an empty line counts) and what was kept.
+    QCOMPARE(shown.caption, applicationTitle());
+    QCOMPARE(shown.text,
+        QStringLiteral("'-5.4321' is not a valid floating point value.\n\nLine 6 of ") + input
+            + QStringLiteral(".\n3 satellites before it were written to ") + output
+            + QLatin1Char('.'));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
+    QCOMPARE(catalogueNumbers(output), QStringList({ "40732", "40733", "40732" }));
+}
+
+void LoadCommandsTest::summaryCountsTheRecordsLeftOut()
+{
+    // 1,000 rows, five of them with nine-digit numbers that no TLE form carries.
+    QByteArray rows = header;
+    for (int k = 0; k < 1000; ++k)
+        rows += k % 200 == 17 ? numbered(QByteArray::number(799501621 + k / 200)) : rowA;
+    const QString input = write(QStringLiteral("active.csv"), rows);
+    const QString output = m_dir->filePath(QStringLiteral("active.TLE"));
+
+    const ShownBox shown = runCommand(m_form->LoadCSVfile1, input);
+
+    QCOMPARE(shown.caption, applicationTitle());
+    QCOMPARE(shown.text,
+        QStringLiteral("Conversion completed (995 satellites)\n\nFile saved as ") + output
+            + QStringLiteral("\n\n5 satellites left out: catalogue numbers above 339999 have "
+                             "no TLE form (799501621, 799501622, 799501623, ...).\n\n\n")
+            + QString(24, QLatin1Char(' ')) + QStringLiteral("Click OK to SAVE and EXIT."));
+    QCOMPARE(catalogueNumbers(output), QStringList(995, QStringLiteral("40732")));
 }
 
 void LoadCommandsTest::aboutWindowTakesNoInputWhileACommandRuns()

@@ -1,11 +1,13 @@
 // The load commands with a recording window: what they ask, what they show
 // and where, and the numbering mode they leave behind.
 
+#include "application_rules.h"
 #include "errors.h"
 #include "load_command.h"
 #include "recording_host.h"
 #include "test_support.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
@@ -14,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnholt {
@@ -55,6 +58,119 @@ namespace {
             ::testing::HasSubstr("TLE\n\n2 catalogue numbers above 99999 written"));
         EXPECT_EQ(summaryPlace({ 100, 200 }), (Point { 175, 265 }));
         EXPECT_EQ(wrongHeaderPlace({ -200, 10 }), (Point { -75, 110 }));
+    }
+
+    /// A run's result as the load command gets it: `count` written to /d/a.TLE,
+    /// `leftOut` left out, the first of them named.
+    RunResult runResult(int count,
+        int leftOut,
+        std::vector<std::string> named,
+        std::uint32_t highest = 339'999,
+        int letterNumbers = 0)
+    {
+        RunResult result;
+        result.outcome = RunOutcome::Converted;
+        result.count = count;
+        result.outputName = "/d/a.TLE";
+        result.letterNumbers = letterNumbers;
+        result.leftOut = leftOut;
+        result.leftOutNumbers = std::move(named);
+        result.highestCarried = highest;
+        return result;
+    }
+
+    struct LeftOutCase {
+        const char *name;
+        RunResult result;
+        std::string paragraph; ///< after the file's name; empty: the summary as without
+    };
+
+    class SummaryLeftOut : public ::testing::TestWithParam<LeftOutCase> { };
+
+    TEST_P(SummaryLeftOut, OneParagraphAfterTheFilesName)
+    {
+        const LeftOutCase &c = GetParam();
+        // The summary without records left out, which the one with them extends.
+        std::string expected = summaryMessage(c.result.count, "/d/a.TLE", c.result.letterNumbers);
+        if (!c.paragraph.empty())
+            expected.insert(expected.find("\n\n\n   "), "\n\n" + c.paragraph);
+        EXPECT_EQ(summaryMessage(c.result), expected);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Texts,
+        SummaryLeftOut,
+        ::testing::Values(LeftOutCase { "NoneLeftOut", runResult(995, 0, {}), "" },
+            LeftOutCase { "MoreThanNamed",
+                runResult(995, 5, { "799501621", "799501622", "799501623" }),
+                "5 satellites left out: catalogue numbers above 339999 have no TLE form "
+                "(799501621, 799501622, 799501623, ...)." },
+            LeftOutCase { "AllNamed", runResult(3, 2, { "110000", "270449" }, 109'999),
+                "2 satellites left out: catalogue numbers above 109999 have no five-digit "
+                "stand-in (110000, 270449)." },
+            LeftOutCase { "One", runResult(0, 1, { "799501621" }),
+                "1 satellite left out: catalogue numbers above 339999 have no TLE form "
+                "(799501621)." },
+            LeftOutCase { "ThreeNamedExactly",
+                runResult(7, 3, { "110000", "270449", "799501621" }, 109'999),
+                "3 satellites left out: catalogue numbers above 109999 have no five-digit "
+                "stand-in (110000, 270449, 799501621)." },
+            // After the letter-form line, which the run also has.
+            LeftOutCase { "AfterTheLetterFormLine", runResult(4, 1, { "799501621" }, 339'999, 2),
+                "1 satellite left out: catalogue numbers above 339999 have no TLE form "
+                "(799501621)." }),
+        caseName);
+
+    struct WhereCase {
+        const char *name;
+        int line;
+        int written;
+        std::string outputName;
+        std::string paragraph;
+    };
+
+    class WhereRunEnded : public ::testing::TestWithParam<WhereCase> { };
+
+    TEST_P(WhereRunEnded, NamesTheLineAndFileAndWhatWasWritten)
+    {
+        const WhereCase &c = GetParam();
+        ConversionError error("message", c.line);
+        error.setWritten(c.written, c.outputName);
+        EXPECT_EQ(whereRunEnded(error, "/data/active.csv"), c.paragraph);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Texts,
+        WhereRunEnded,
+        ::testing::Values(WhereCase { "RowAfterEntries", 118, 117, "/data/active.TLE",
+                              "Line 118 of /data/active.csv.\n"
+                              "117 satellites before it were written to /data/active.TLE." },
+            WhereCase { "RowAfterOneEntry", 3, 1, "/data/active.TLE",
+                "Line 3 of /data/active.csv.\n1 satellite before it was written to "
+                "/data/active.TLE." },
+            WhereCase { "FirstRow", 2, 0, "/data/active.TLE",
+                "Line 2 of /data/active.csv.\nNothing was written to /data/active.TLE." },
+            WhereCase { "NoOutputCreated", 0, 0, "",
+                "While converting /data/active.csv.\nNothing was written." },
+            WhereCase { "DiskFullAfterEntries", 0, 6000, "/data/active.TLE",
+                "While converting /data/active.csv.\n"
+                "6000 satellites were written to /data/active.TLE." }),
+        caseName);
+
+    TEST(LoadCommandTexts, ErrorBoxAddsWhereBelowTheMessageAsItStands)
+    {
+        ConversionError error("'-5.4321' is not a valid floating point value", 118);
+        error.setWritten(117, "/data/active.TLE");
+        const auto boxText = [](const auto &thrown) {
+            try {
+                throw thrown;
+            } catch (...) {
+                return errorBoxText(std::current_exception());
+            }
+        };
+        EXPECT_EQ(boxText(LoadError(error, "/data/active.csv")),
+            "'-5.4321' is not a valid floating point value.\n\nLine 118 of /data/active.csv.\n"
+            "117 satellites before it were written to /data/active.TLE.");
+        // A run's error that did not come through the load command: the message alone.
+        EXPECT_EQ(boxText(error), "'-5.4321' is not a valid floating point value.");
     }
 
     struct FilterCase {
@@ -260,9 +376,10 @@ namespace {
         try {
             load.loadAndRenumber();
             FAIL() << "no error";
-        } catch (const ConversionError &error) {
+        } catch (const LoadError &error) {
             EXPECT_STREQ(error.what(), "'0.05x2' is not a valid floating point value");
             EXPECT_EQ(error.line(), 3);
+            EXPECT_EQ(error.inputName(), input);
         }
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(conversion.renumbermode, 0);
