@@ -4,10 +4,12 @@
 #include "conversion.h"
 #include "errors.h"
 #include "file_io.h"
+#include "load_command.h"
 #include "version.h"
 
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +28,8 @@ first character other than blanks is "[", otherwise as CSV: a header beginning
 "OBJECT_NAME,OBJECT_ID" and 17 columns a row, or a header naming those columns
 in any order among others, values quoted or not. The TLE is written beside the
 input, named after it up to the first "." of its name, plus "TLE"
-(active.csv -> active.TLE, gp.json -> gp.TLE). An existing output is replaced. "-" reads standard
-input and writes the TLE to standard output.
+(active.csv -> active.TLE, gp.json -> gp.TLE). An existing output is replaced.
+"-" reads standard input and writes the TLE to standard output.
 
 Catalogue numbers above 99999 are written as a letter and four digits
 (A0000 is 100000, Z9999 is 339999) unless --five-digit is given.
@@ -46,13 +48,6 @@ Catalogue numbers above 99999 are written as a letter and four digits
 
 Exit status: 0 when every file converted, 1 when any failed, 2 for bad usage.
 )";
-
-/// The message for an input whose first line is not the catalogue header.
-constexpr std::string_view wrongHeaderText = "This is not a satellite CSV data file";
-
-/// The message for an empty input name given without -o, as the desktop
-/// program's load command words it.
-constexpr std::string_view noFileText = "Not a valid filename";
 
 /// The --name-width value, 1 to 69; 0 for any other text.
 std::size_t nameWidthFrom(std::string_view text)
@@ -80,10 +75,25 @@ void reportError(std::string_view file, const std::string &message)
     writeStandardError(std::string(program) + ": " + std::string(file) + ": " + message + '\n');
 }
 
+/// Whether `message` names line `line` itself ("... at line 2192, column 9").
+bool namesItsLine(std::string_view message, int line)
+{
+    const std::string named = "line " + std::to_string(line);
+    for (std::size_t at = message.find(named); at != std::string_view::npos;
+         at = message.find(named, at + 1)) {
+        const std::size_t end = at + named.size();
+        if (end == message.size() || message[end] < '0' || message[end] > '9')
+            return true;
+    }
+    return false;
+}
+
+/// An error that ended the run on `file`, named "file:line:" when a line
+/// caused it and the message does not already say which.
 void reportError(std::string_view file, const varnholt::ConversionError &error)
 {
     std::string where(file);
-    if (error.line() > 0)
+    if (error.line() > 0 && !namesItsLine(error.what(), error.line()))
         where += ':' + std::to_string(error.line());
     reportError(where, error.what());
 }
@@ -109,14 +119,38 @@ bool writeStandardOutput(const std::string &text)
     }
 }
 
-/// The note after a file's line when catalogue numbers were written in the
-/// letter form; empty otherwise.
-std::string letterNumbersNote(int letterNumbers)
+/// The notes after a file's line: how many catalogue numbers were written in
+/// the letter form, and how many records were left out and why; empty when
+/// there is neither.
+std::string runNotes(const varnholt::RunResult &result)
 {
-    if (letterNumbers == 0)
-        return {};
-    return "; " + std::to_string(letterNumbers) + (letterNumbers == 1 ? " number" : " numbers")
-        + " above 99999 in letter form (see --five-digit)";
+    std::string notes;
+    if (result.letterNumbers > 0)
+        notes += "; " + std::to_string(result.letterNumbers)
+            + (result.letterNumbers == 1 ? " number" : " numbers")
+            + " above 99999 in letter form (see --five-digit)";
+    if (result.leftOut > 0)
+        notes += "; " + std::to_string(result.leftOut) + " left out, "
+            + varnholt::leftOutReason(result);
+    return notes;
+}
+
+/// Whether the run on `file` into `output` (as for convertInto) would have
+/// written over its input: the output names the input file itself.
+bool outputIsInput(const std::string &file, const std::string &output)
+{
+    if (file == "-" || output == "-")
+        return false;
+    const std::string target = output.empty() ? varnholt::outputStemFor(file) + "TLE" : output;
+    // Names are UTF-8 on every system; a path made from a char8_t text is read so.
+    const auto path
+        = [](const std::string &name) { return std::u8string(name.begin(), name.end()); };
+    std::error_code error;
+    try {
+        return std::filesystem::equivalent(path(file), path(target), error);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 /// The run for `file` into `output`: empty for the name derived from the
@@ -144,16 +178,16 @@ bool convertOne(
     varnholt::Conversion &conversion, const std::string &file, const std::string &output)
 {
     if (file.empty() && output.empty()) {
-        reportError(file, std::string(noFileText));
+        reportError(file, std::string(varnholt::noFileMessage));
         return false;
     }
     try {
         const varnholt::RunResult result = convertInto(conversion, file, output);
         if (result.outcome != varnholt::RunOutcome::Converted) {
-            reportError(file, std::string(wrongHeaderText));
+            reportError(file, std::string(varnholt::notSatelliteDataMessage));
             return false;
         }
-        const std::string note = letterNumbersNote(result.letterNumbers);
+        const std::string note = runNotes(result);
         // Standard output carries the TLE: the line goes to standard error.
         if (result.outputName.empty()) {
             writeStandardError(file + ": " + std::to_string(result.count)
@@ -162,6 +196,12 @@ bool convertOne(
         }
         return writeStandardOutput(file + ": " + std::to_string(result.count)
             + " satellites written to " + result.outputName + note + "\n");
+    } catch (const varnholt::IoError &error) {
+        if (error.cause() == varnholt::IoCause::FileInUse && outputIsInput(file, output))
+            reportError(file,
+                "the output would be the input file itself (" + std::string(error.what()) + ")");
+        else
+            reportError(file, error);
     } catch (const varnholt::ConversionError &error) {
         reportError(file, error);
     } catch (const std::exception &error) {

@@ -164,7 +164,9 @@ namespace {
                 { { "active.tle", dataFile("catalogue.tle") } } },
             // The input itself as the output is refused before anything is written.
             ConverterCase { "InputItself", "-o stand-ins.csv stand-ins.csv", 1, "",
-                "varnholt-convert: stand-ins.csv: I/O error 32\n", {} },
+                "varnholt-convert: stand-ins.csv: the output would be the input file itself "
+                "(I/O error 32)\n",
+                {} },
             ConverterCase { "StandardInputItself", "-o stand-ins.csv - <stand-ins.csv", 1, "",
                 "varnholt-convert: -: I/O error 32\n", {} }),
         caseName);
@@ -196,6 +198,37 @@ namespace {
                 "varnholt-convert: --renumber and --five-digit do not go together\n" + tryHelp,
                 {} }),
         caseName);
+
+    class ConverterMessages : public Converter {
+    protected:
+        void write(const std::string &name, const std::string &bytes) const
+        {
+            testing::writeBytes(m_folder.path() / name, bytes);
+        }
+    };
+
+    TEST_F(ConverterMessages, NameTheLineOnceAndTheOutputThatWouldBeTheInput)
+    {
+        // The JSON message says its line itself: no "file:line:" in front.
+        write("cut.json", "[\n{\"OBJECT_NAME\": }\n]\n");
+        const Outcome json = run("cut.json");
+        EXPECT_EQ(json.status, 1);
+        EXPECT_TRUE(json.err.starts_with(
+            "varnholt-convert: cut.json: The JSON is malformed at line 2, column "))
+            << json.err;
+        // A row's message that does not say its line gets it in front.
+        std::string bad(testing::exampleRow);
+        bad.replace(bad.find("0.0512"), 6, "0.05x2");
+        write("bad.csv",
+            std::string(testing::header) + "\n" + std::string(testing::exampleRow) + "\n" + bad);
+        EXPECT_EQ(run("bad.csv").err,
+            "varnholt-convert: bad.csv:3: '0.05x2' is not a valid floating point value\n");
+        // The derived output of a file named like a TLE file is the file itself.
+        write("active.TLE", std::string(testing::header) + "\n");
+        EXPECT_EQ(run("active.TLE").err,
+            "varnholt-convert: active.TLE: the output would be the input file itself "
+            "(I/O error 32)\n");
+    }
 
 } // namespace
 } // namespace varnholt
