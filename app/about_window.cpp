@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace about = varnholt::about;
@@ -30,6 +31,40 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), outlineGrey);
         painter.fillRect(rect().adjusted(outline, outline, -outline, -outline), windowGrey);
+    }
+};
+
+/// Word-wrapped plain text whose lines follow each other at the font's height
+/// (ascent and descent), as the system draws text under Windows. Qt's own text
+/// drawing puts the font's leading above every line and starts each line on a
+/// whole pixel below it: with Arial 11 pt (Liberation Sans) the lines are 18
+/// pixels apart instead of 17, and the description's fifth line would lose its
+/// descenders at the fixed box's bottom edge.
+class DescriptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QString shown = text();
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, font(), this);
+        QTextOption option(alignment());
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const int lineHeight = fontMetrics().height();
+        int top = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(contentsRect().width());
+            line.setPosition(QPointF(0, top));
+            top += lineHeight;
+        }
+        layout.endLayout();
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        layout.draw(&painter, contentsRect().topLeft());
     }
 };
 
@@ -101,7 +136,7 @@ QWidget *showAboutWindow(QWidget *owner, const QPixmap &icon)
     credits->setFont(toQFont(about::creditsFont));
     credits->adjustSize();
 
-    auto *description = new QLabel(window);
+    auto *description = new DescriptionLabel(window);
     description->setObjectName(QStringLiteral("description"));
     description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);

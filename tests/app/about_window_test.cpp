@@ -45,6 +45,7 @@ private slots:
     void contentItems_data();
     void contentItems();
     void fontsAndTexts();
+    void textsInsideTheirBoxes();
     void readmeRow_data();
     void readmeRow();
     void centredOnMainWindow_data();
@@ -189,6 +190,42 @@ void AboutWindowTest::fontsAndTexts()
     QTRY_COMPARE(about->size(), QSize(150, 100));
     QVERIFY(about->findChildren<QAbstractScrollArea *>().isEmpty());
     QCOMPARE(description->size(), QSize(340, 86));
+}
+
+/// The lowest row of `widget` that its drawing inks, when it is `height` pixels high.
+int lowestInkedRow(QWidget *widget, int height)
+{
+    const QSize designed = widget->size();
+    widget->setFixedHeight(height);
+    const QImage image = widget->grab().toImage();
+    widget->setFixedSize(designed);
+    // The bottom right corner is background: nothing is drawn there.
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                return y;
+        }
+    }
+    return -1;
+}
+
+void AboutWindowTest::textsInsideTheirBoxes()
+{
+    QWidget *about = openAbout(*m_form);
+    QVERIFY(about);
+    // Drawn in a box twice as high, the description inks nothing below its
+    // own box: its last line keeps its descenders ("tracking").
+    auto *description = about->findChild<QLabel *>("description");
+    const int lowest = lowestInkedRow(description, 2 * 86);
+    QVERIFY2(lowest >= 60 && lowest < 86, qPrintable(QString::number(lowest)));
+    QCOMPARE(description->size(), QSize(340, 86));
+
+    // Row 5 as its label draws it ends inside the frame rectangle (inner edge at 382).
+    auto *readme = about->findChild<QLabel *>("row5");
+    const int width = readme->fontMetrics().horizontalAdvance(readme->text());
+    QVERIFY2(120 + width <= 382, qPrintable(readme->text() + ' ' + QString::number(width)));
+    QVERIFY(readme->geometry().right() < 382);
 }
 
 void AboutWindowTest::readmeRow_data()
