@@ -241,6 +241,63 @@ namespace {
         EXPECT_NE(readBytes(output).find("\n1 A0000U "), std::string::npos);
     }
 
+    /// The example row with the catalogue number `number`.
+    std::string numbered(const std::string &number)
+    {
+        std::string row(varnholt::testing::exampleRow);
+        return row.replace(row.find(",U,40732,"), 9, ",U," + number + ",");
+    }
+
+    TEST_F(ProgramWindows, errorBoxSaysWhereTheRunEndedAndWhatItWrote)
+    {
+        const std::string header = std::string(varnholt::testing::header) + "\r\n";
+        const std::string row = std::string(varnholt::testing::exampleRow) + "\r\n";
+        std::string bad = row;
+        bad.replace(bad.find(",0.0512,"), 8, ",-5.4321,");
+        const fs::path input = m_folder.path() / "active.csv";
+        writeBytes(input, header + row + row + "\r\n" + row + bad + row);
+        const fs::path output = m_folder.path() / "active.TLE";
+        const RunningProgram run(program);
+
+        run.command(windows_app::LoadCSVfile1);
+        chooseFile(run.waitForOpenDialog(), input);
+        const MessageBoxView error = run.waitForMessageBox();
+        // The message as it stands, then the line (an empty line counts) and what was kept.
+        EXPECT_EQ(error.caption, title);
+        EXPECT_EQ(error.text,
+            L"'-5.4321' is not a valid floating point value.\n\nLine 6 of " + input.wstring()
+                + L".\n3 satellites before it were written to " + output.wstring() + L".");
+        EXPECT_EQ(error.icon, BoxIcon::stop);
+        press(error.window, IDOK);
+        std::string three;
+        for (int k = 0; k < 3; ++k)
+            three += varnholt::testing::exampleEntry;
+        EXPECT_EQ(readBytes(output), three);
+        EXPECT_TRUE(run.running());
+    }
+
+    TEST_F(ProgramWindows, summaryCountsTheRecordsLeftOut)
+    {
+        // 1,000 rows, five of them with nine-digit numbers that no TLE form carries.
+        std::string rows = std::string(varnholt::testing::header) + "\r\n";
+        for (int k = 0; k < 1000; ++k)
+            rows += (k % 200 == 17 ? numbered(std::to_string(799501621 + k / 200))
+                                   : std::string(varnholt::testing::exampleRow))
+                + "\r\n";
+        const fs::path input = m_folder.path() / "active.csv";
+        writeBytes(input, rows);
+        const fs::path output = m_folder.path() / "active.TLE";
+        const RunningProgram run(program);
+
+        const MessageBoxView summary = load(run, windows_app::LoadCSVfile1, input);
+        EXPECT_EQ(summary.text,
+            L"Conversion completed (995 satellites)\n\nFile saved as " + output.wstring()
+                + L"\n\n5 satellites left out: catalogue numbers above 339999 have no TLE form "
+                  L"(799501621, 799501622, 799501623, ...).\n\n\n"
+                + std::wstring(24, L' ') + L"Click OK to SAVE and EXIT.");
+        EXPECT_EQ(readBytes(output).size(), 995 * varnholt::testing::exampleEntry.size());
+    }
+
     TEST_F(ProgramWindows, cancelledDialogGivesACentredNotice)
     {
         const RunningProgram run(program);
@@ -302,7 +359,9 @@ namespace {
         chooseFile(run.waitForOpenDialog(), m_folder.path() / "missing.csv");
         const MessageBoxView error = run.waitForMessageBox();
         EXPECT_EQ(error.caption, GetParam().title);
-        EXPECT_EQ(error.text, L"File not found.");
+        EXPECT_EQ(error.text,
+            L"File not found.\n\nWhile converting " + (m_folder.path() / "missing.csv").wstring()
+                + L".\nNothing was written.");
         EXPECT_EQ(error.icon, BoxIcon::stop);
         press(error.window, IDOK);
         EXPECT_FALSE(fs::exists(m_folder.path() / "missing.TLE"));
