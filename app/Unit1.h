@@ -20,8 +20,8 @@ class QMimeData;
 class WindowHost;
 
 /// The files a drag carries when every one of its URLs names a local file whose
-/// name ends in ".csv" or ".txt", in any case; none otherwise (other files,
-/// remote URLs, plain text), and the window refuses the drag.
+/// name ends in ".csv", ".txt" or ".json", in any case; none otherwise (other
+/// files, remote URLs, plain text), and the window refuses the drag.
 QStringList loadableFiles(const QMimeData &data);
 
 /// The program's main window: a menu bar over an empty client area. It owns the
@@ -41,7 +41,9 @@ public:
 
     varnholt::Conversion &conversion() { return m_conversion; }
 
-    // Components, in declaration order.
+    // The window's parts, under the names the form has always given them: the
+    // menu bar, the file dialog, the program picture (hidden; the About window
+    // shows it), the File menu and its commands, and the menu bar's commands.
     QMenuBar *MainMenu1;
     QFileDialog *LoadDlg;
     QLabel *storedpic;

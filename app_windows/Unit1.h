@@ -30,8 +30,9 @@ public:
     HWND handle() const { return m_window; }
     Conversion &conversion() { return m_conversion; }
 
-    // Components, in declaration order; the menu items are the command
-    // identifiers of the same names.
+    // The window's parts, under the names the form has always given them: the
+    // menu bar, the file dialog, the program icon and the File menu. The menu
+    // items are the command identifiers of the same names (commands.h).
     HMENU MainMenu1 = nullptr;
     std::unique_ptr<FileOpenDialog> LoadDlg;
     /// The program icon at its own size, for the About window.

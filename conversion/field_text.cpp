@@ -80,9 +80,11 @@ namespace {
 
     // The eight fraction digits of a day for a time of day in microseconds.
     // A day has 86 400 000 000 microseconds, so they are floor(micro / 864).
-    // When the division leaves no remainder the double computed by the
-    // reference rule may sit a hair below the exact value, so that case (one
-    // in 864) is left to the reference rule: false, and nothing written.
+    // When the division leaves no remainder, the day fraction computed as a
+    // double (hours, minutes and seconds over 1440, then dayFractionDigits)
+    // may sit a hair below the exact value and end in a lower digit; that
+    // case (one in 864) is left to the double's digits: false, and nothing
+    // written.
     bool writeDayFraction(std::int64_t micro, char *out) noexcept
     {
         if (micro % 864 == 0)
@@ -121,7 +123,8 @@ namespace {
 
     // The common epoch form "hh:mm:ss.ffffff": the fraction's eight digits
     // straight from the exact time in microseconds. Returns false when the
-    // form is not the common one, or the reference rule must decide.
+    // form is not the common one, or the fraction computed as a double
+    // (dayFractionDigits) must decide.
     bool fastFractionDigits(std::string_view hours,
         std::string_view minutes,
         std::string_view seconds,
@@ -448,7 +451,8 @@ namespace {
     // The published form "yyyy-mm-ddThh:mm:ss.ffffff" (26 characters) with
     // digits where the fields are read: the same values as the general way
     // below, read at fixed places. False for any other text, and for the one
-    // time in 864 where the reference rule decides the fraction.
+    // time in 864 where the fraction computed as a double (dayFractionDigits)
+    // decides.
     bool writePublishedEpoch(std::string_view text, char *out) noexcept
     {
         constexpr std::size_t size = 26;
