@@ -128,7 +128,7 @@ QWidget *showAboutWindow(QWidget *owner, const QPixmap &icon)
     addRow(window, toQString(about::authorRow), about::authorRowTop);
     const QString docFolder = QStringLiteral(VARNHOLT_INSTALL_DOCDIR);
     QLabel *readme = addRow(window,
-        readmeRow(docFolder, QFontMetrics(window->font()), about::rowRight - about::rowLeft),
+        readmeRow(docFolder, QFontMetrics(window->font()), about::rowEnd - about::rowLeft),
         about::readmeRowTop);
     if (!readme->text().endsWith(docFolder))
         readme->setToolTip(docFolder);

@@ -119,7 +119,7 @@ namespace {
             window, state.font.get(), about::authorRow, { about::rowLeft, about::authorRowTop });
         const std::string readme = std::string(about::readmeRowLead)
             + shortenedFolder(window, state.font.get(), programFolder(),
-                about::rowRight - about::rowLeft
+                about::rowEnd - about::rowLeft
                     - textSize(window, state.font.get(), wideText(about::readmeRowLead)).cx);
         addLabel(window, state.font.get(), readme, { about::rowLeft, about::readmeRowTop });
         addLabel(window, state.creditsFont.get(), about::creditsRow,

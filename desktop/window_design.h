@@ -93,9 +93,12 @@ namespace about {
     inline constexpr Point titlePlace { 90, 2 };
 
     /// Rows of text, each sized to its text from `rowLeft` at its top. A row must
-    /// end at `rowRight`, the inner edge of the frame rectangle's right side.
+    /// end by `rowEnd`, a blank's width of Arial 11 pt (4 pixels) before
+    /// `rowRight`, the inner edge of the frame rectangle's right side, so that
+    /// no text touches the frame; row 5 is shortened in the middle to end there.
     inline constexpr int rowLeft = 120;
     inline constexpr int rowRight = frameRectangle.left + frameRectangle.width - frameOutline;
+    inline constexpr int rowEnd = rowRight - 4;
 
     /// Row 2: "version" and the program's version.
     inline constexpr int versionRowTop = 40;

@@ -159,9 +159,12 @@ void AboutWindowTest::fontsAndTexts()
     QCOMPARE(about->findChild<QLabel *>("row2")->text(),
         QStringLiteral("version ") + QString::fromUtf8(varnholt::programVersion));
     QCOMPARE(about->findChild<QLabel *>("row3")->text(), QStringLiteral("October 1, 2025"));
-    QCOMPARE(about->findChild<QLabel *>("row5")->text(),
-        QStringLiteral("README: " VARNHOLT_INSTALL_DOCDIR));
-    QVERIFY(about->findChild<QLabel *>("row5")->text().endsWith("/share/doc/varnholt"));
+    // The README's folder, shortened in the middle where it would come near the frame.
+    auto *readme = about->findChild<QLabel *>("row5");
+    QVERIFY(readme->text().startsWith(QStringLiteral("README: /")));
+    QVERIFY(readme->text().endsWith(QStringLiteral("/varnholt")));
+    if (readme->text() != QStringLiteral("README: " VARNHOLT_INSTALL_DOCDIR))
+        QCOMPARE(readme->toolTip(), QStringLiteral(VARNHOLT_INSTALL_DOCDIR));
     // Every row ends inside the frame rectangle, whose right side is 2 pixels wide.
     for (const char *row : { "title", "row2", "row3", "row4", "row5", "row6" })
         QVERIFY2(about->findChild<QLabel *>(row)->geometry().right() < 384 - 2, row);
@@ -221,11 +224,13 @@ void AboutWindowTest::textsInsideTheirBoxes()
     QVERIFY2(lowest >= 60 && lowest < 86, qPrintable(QString::number(lowest)));
     QCOMPARE(description->size(), QSize(340, 86));
 
-    // Row 5 as its label draws it ends inside the frame rectangle (inner edge at 382).
+    // Row 5 as its label draws it ends a blank's width (4 pixels) before the
+    // frame rectangle's inner edge at 382: "/usr/local/share/doc/varnholt" is
+    // shortened in the middle, as under Windows.
     auto *readme = about->findChild<QLabel *>("row5");
     const int width = readme->fontMetrics().horizontalAdvance(readme->text());
-    QVERIFY2(120 + width <= 382, qPrintable(readme->text() + ' ' + QString::number(width)));
-    QVERIFY(readme->geometry().right() < 382);
+    QVERIFY2(120 + width <= 382 - 4, qPrintable(readme->text() + ' ' + QString::number(width)));
+    QVERIFY(readme->geometry().right() < 382 - 4);
 }
 
 void AboutWindowTest::readmeRow_data()
@@ -233,7 +238,7 @@ void AboutWindowTest::readmeRow_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("shortened");
     QTest::newRow("/usr") << "/usr/share/doc/varnholt" << false;
-    QTest::newRow("/usr/local") << "/usr/local/share/doc/varnholt" << false;
+    QTest::newRow("/usr/local") << "/usr/local/share/doc/varnholt" << true;
     QTest::newRow("long prefix") << "/opt/satellite-tools/varnholt-2.10/share/doc/varnholt" << true;
 }
 
@@ -242,13 +247,13 @@ void AboutWindowTest::readmeRow()
     QFETCH(QString, folder);
     QFETCH(bool, shortened);
     const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 11));
-    const int room = 384 - 2 - 120;
+    const int room = 384 - 2 - 4 - 120;
 
     const QString row = ::readmeRow(folder, metrics, room);
 
     QVERIFY(metrics.horizontalAdvance(row) <= room);
     if (shortened) {
-        QVERIFY(row.startsWith(QStringLiteral("README: /opt/")));
+        QVERIFY(row.startsWith(QStringLiteral("README: ") + folder.left(5)));
         QVERIFY(row.endsWith(QStringLiteral("/varnholt")));
         QVERIFY(row.contains(QChar(0x2026)));
     } else {
