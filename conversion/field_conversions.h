@@ -50,8 +50,10 @@ std::string ConvertEpoch(std::string_view text);
 /// The catalogue number in five characters: 0-99999 zero-filled, higher ones
 /// in `form`; a text already in the letter form stands for the number it
 /// writes (kept as it is in the letter form). Throws "'<text>' is not a valid
-/// catalogue number", and in the five-digit form "Catalogue number '<text>'
-/// is above 119999 and has no five-digit stand-in".
+/// catalogue number" for a text that is no number (empty, a sign, a blank, a
+/// letter other than a letter form's first, ten digits or more unless its
+/// value is carried), and NumberNotCarried for a number of one to nine digits,
+/// or in the letter form, above highestCarried(form).
 std::string CatalogueNumber(std::string_view text);
 std::string CatalogueNumber(std::string_view text, CatalogueForm form);
 

@@ -373,18 +373,15 @@ void writeEccentricity(PaddedText text, char *out)
 
 namespace {
 
-    [[noreturn]] void noFiveDigitStandIn(std::string_view text)
-    {
-        throw ConversionError("Catalogue number '" + std::string(text)
-            + "' is above 119999 and has no five-digit stand-in");
-    }
+    // Out of line: the row loop's inlined path only tests for it.
+    [[noreturn, gnu::cold]] void notCarried() { throw NumberNotCarried(); }
 
-    // The five-digit stand-in of a number above 99999 (`text` its row's text).
-    std::uint32_t fiveDigitStandIn(std::uint32_t value, std::string_view text)
+    // The five-digit stand-in of a number above 99999.
+    std::uint32_t fiveDigitStandIn(std::uint32_t value)
     {
-        if (value > 119'999)
-            noFiveDigitStandIn(text);
-        return value - 20'000;
+        if (value > highestCarried(CatalogueForm::fiveDigits))
+            notCarried();
+        return value - 10'000;
     }
 
 } // namespace
@@ -393,6 +390,7 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
 {
     static constexpr std::string_view alpha = "ABCDEFGHJKLMNPQRSTUVWXYZ"; // 10 to 33
     static_assert(catalogueWidth == 5, "written as a digit or letter and four digits");
+    static_assert(highestCarried(CatalogueForm::letters) == 339'999, "Z9999");
     const auto write = [&out](std::uint32_t value) {
         writeDigits4(value % 10000, out + 1);
         const std::uint32_t high = value / 10000;
@@ -411,7 +409,7 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
             value = value * 10 + static_cast<std::uint32_t>(c - '0');
         }
         if (allDigits && value <= 339'999) {
-            write(value > 99'999 && standIns ? fiveDigitStandIn(value, text) : value);
+            write(value > 99'999 && standIns ? fiveDigitStandIn(value) : value);
             return;
         }
     }
@@ -424,23 +422,26 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
         std::uint32_t value = static_cast<std::uint32_t>(alpha.find(text[0]) + 10);
         for (char c : text.substr(1))
             value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        write(fiveDigitStandIn(value, text));
+        write(fiveDigitStandIn(value));
         return;
     }
-    const auto invalid = [&] { return ConversionError(catalogueMessage(text)); };
     if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit))
-        throw invalid();
+        throw ConversionError(catalogueMessage(text));
+    // Digits that the usual path did not write: zeros in front, or a value
+    // above what the form carries.
     const std::string_view significant
         = text.substr(std::min(text.find_first_not_of('0'), text.size()));
     std::uint32_t value = 0;
     for (char c : significant.substr(0, 7))
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (significant.size() > 6 || value > 339'999) {
-        if (standIns)
-            noFiveDigitStandIn(text);
-        throw invalid();
+    if (significant.size() <= 6 && value <= highestCarried(form)) {
+        write(value > 99'999 && standIns ? fiveDigitStandIn(value) : value);
+        return;
     }
-    write(value > 99'999 && standIns ? fiveDigitStandIn(value, text) : value);
+    // A catalogue number has at most nine digits; a longer text is no number.
+    if (text.size() <= 9)
+        notCarried();
+    throw ConversionError(catalogueMessage(text));
 }
 
 namespace {

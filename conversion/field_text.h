@@ -23,10 +23,18 @@ std::string dayFractionDigits(double f);
 enum class CatalogueForm {
     /// 100000-339999 as a letter (A=10 ... Z=33, no I or O) and four digits.
     letters,
-    /// 100000-119999 as the number minus 20000, a stand-in in 80000-99999, a
-    /// range public catalogues never publish; a higher number has none.
+    /// 100000-109999 as the number minus 10000, a stand-in in 90000-99999, a
+    /// block no public file holds (70000-79999 are taken by supplemental
+    /// data, 80000-89999 by analyst objects); a higher number has none.
     fiveDigits,
 };
+
+/// The highest catalogue number `form` writes: 339999 (Z9999) in the letter
+/// form, 109999 (stand-in 99999) in the five-digit form.
+constexpr std::uint32_t highestCarried(CatalogueForm form) noexcept
+{
+    return form == CatalogueForm::fiveDigits ? 109'999 : 339'999;
+}
 
 /// A fixed-point text as TLE readers need it, the value unchanged: one that
 /// begins with "." gets a "0" in front (".7392" gives "0.7392"); one of
@@ -120,7 +128,8 @@ inline void checkFieldWidth(std::string_view text, std::size_t placed, const tle
 void writeExponentField(PaddedText text, char *out); ///< ConvertBstar, 8 characters
 void writeNdot(PaddedText text, char *out); ///< ConvertNdot, 10 characters
 void writeEccentricity(PaddedText text, char *out); ///< EccentricityDigits, 7 characters
-/// CatalogueNumber, 5 characters
+/// CatalogueNumber, 5 characters. Throws NumberNotCarried for a well-formed
+/// number above highestCarried(form): one to nine digits, or the letter form.
 void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form);
 inline constexpr std::size_t epochCapacity = 32;
 std::size_t writeEpoch(std::string_view text, char *out); ///< ConvertEpoch; returns its length

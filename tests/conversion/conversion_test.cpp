@@ -348,7 +348,7 @@ namespace {
     {
         static const std::vector<FailingField> fields {
             { "catalogue", columns::catalogue, "4073x", "'4073x' is not a valid catalogue number",
-                "340000", "'340000' is not a valid catalogue number" },
+                "3400000000", "'3400000000' is not a valid catalogue number" },
             { "epoch", columns::epoch, "2024-1X-11T12:02:41.185440", notInteger("1X"),
                 "2024-03-11T-1:02:41.185440", doesNotFit("2024-03-11T-1:02:41.185440") },
             { "first derivative", columns::firstDerivative, "a", notFloat("a"), "5",
@@ -407,6 +407,25 @@ namespace {
                             ThrowsMessage<ConversionError>(StrEq(expected)));
                     }
                 }
+            }
+        }
+    }
+
+    // The catalogue number is placed first: a record whose number the form
+    // cannot carry is left out whatever its other fields hold.
+    TEST(FailureOrder, ANumberNotCarriedComesBeforeAnyFailingField)
+    {
+        for (const FailingField &field : failingFieldsInPlacingOrder()) {
+            if (field.column.number == columns::catalogue.number)
+                continue;
+            for (const std::string &text : { field.wrongForm, field.tooWide }) {
+                SCOPED_TRACE(std::string(field.name) + " '" + text + "'");
+                Conversion conversion;
+                conversion.splitRow(
+                    withColumn(withColumn(exampleRow, columns::catalogue.number, "799501621"),
+                        field.column.number, text),
+                    2);
+                EXPECT_THROW(conversion.ConvertTLE(), NumberNotCarried);
             }
         }
     }
@@ -687,6 +706,8 @@ namespace {
         } catch (const ConversionError &error) {
             EXPECT_STREQ(error.what(), "'0.05x2' is not a valid floating point value");
             EXPECT_EQ(error.line(), 5);
+            EXPECT_EQ(error.written(), 2);
+            EXPECT_EQ(error.outputName(), (m_folder.path() / "e.TLE").string());
         }
         EXPECT_EQ(readBytes(m_folder.path() / "e.TLE"),
             std::string(exampleEntry) + std::string(exampleEntry));
@@ -724,26 +745,25 @@ namespace {
         EXPECT_EQ(conversion.renumbercounter, 20006);
     }
 
-    TEST_F(Run, FiveDigitNumbersEndOnTheFirstNumberWithout)
+    TEST_F(Run, FiveDigitNumbersLeaveOutTheNumbersWithout)
     {
         const std::string input = write("stand-ins.csv", dataFile("stand-ins.csv"));
         conversion.fivedigitmode = 1;
-        EXPECT_THAT([&] { conversion.convertFile(input); },
-            ThrowsMessage<ConversionError>(
-                StrEq("Catalogue number '120000' is above 119999 and has no five-digit stand-in")));
+        const RunResult result = conversion.convertFile(input);
         EXPECT_EQ(
             readBytes(m_folder.path() / "stand-ins.TLE"), dataFile("stand-ins-five-digit.tle"));
-
-        // Without the rows above 119999 it converts, and no number is in letter form.
-        std::string rows = dataFile("stand-ins.csv");
-        rows.erase(
-            rows.find("OBJECT 120000"), rows.find("VANGUARD 1") - rows.find("OBJECT 120000"));
-        const RunResult result = conversion.convertFile(write("fewer.csv", rows));
         EXPECT_EQ(result.count, 6);
         EXPECT_EQ(result.letterNumbers, 0);
-        // The letter form again once the mode is off.
+        EXPECT_EQ(result.leftOut, 1);
+        EXPECT_EQ(result.leftOutNumbers, std::vector<std::string> { "110000" });
+        EXPECT_EQ(result.highestCarried, 109'999U);
+        // The letter form again once the mode is off: every number carried.
         conversion.fivedigitmode = 0;
-        EXPECT_EQ(load(input).letterNumbers, 4);
+        const RunResult letters = load(input);
+        EXPECT_EQ(letters.letterNumbers, 4);
+        EXPECT_EQ(letters.leftOut, 0);
+        EXPECT_TRUE(letters.leftOutNumbers.empty());
+        EXPECT_EQ(letters.highestCarried, 339'999U);
         EXPECT_EQ(readBytes(m_folder.path() / "stand-ins.TLE"), dataFile("stand-ins.tle"));
     }
 

@@ -138,18 +138,46 @@ namespace {
             FieldCase { "AlreadyAlpha", CatalogueNumber, "B1234", "B1234" }),
         caseName);
 
-    // Stand-ins: 100000-119999 less 20000; numbers up to 99999 as in the letter form.
+    // Stand-ins: 100000-109999 less 10000; numbers up to 99999 as in the letter form.
     INSTANTIATE_TEST_SUITE_P(FiveDigitCatalogueNumber,
         FieldConversion,
         ::testing::Values(FieldCase { "Unchanged", FiveDigitNumber, "40732", "40732" },
             FieldCase { "ZeroFilled", FiveDigitNumber, "5", "00005" },
             FieldCase { "HighestFiveDigit", FiveDigitNumber, "99999", "99999" },
-            FieldCase { "First", FiveDigitNumber, "100000", "80000" },
-            FieldCase { "Within", FiveDigitNumber, "100401", "80401" },
-            FieldCase { "Last", FiveDigitNumber, "119999", "99999" },
-            FieldCase { "LeadingZeros", FiveDigitNumber, "00000100401", "80401" },
-            FieldCase { "LetterFormRead", FiveDigitNumber, "A0401", "80401" },
-            FieldCase { "LetterFormLast", FiveDigitNumber, "B9999", "99999" }),
+            FieldCase { "First", FiveDigitNumber, "100000", "90000" },
+            FieldCase { "Within", FiveDigitNumber, "100401", "90401" },
+            FieldCase { "Last", FiveDigitNumber, "109999", "99999" },
+            FieldCase { "LeadingZeros", FiveDigitNumber, "00000100401", "90401" },
+            FieldCase { "LetterFormRead", FiveDigitNumber, "A0401", "90401" },
+            FieldCase { "LetterFormLast", FiveDigitNumber, "A9999", "99999" }),
+        caseName);
+
+    // A well-formed number the form has no room for is not an error: the run
+    // leaves its record out. Texts that are no number stay errors (below).
+    struct NotCarriedCase {
+        const char *name;
+        Conversion convert;
+        std::string text;
+    };
+
+    class NumberBeyondTheForm : public ::testing::TestWithParam<NotCarriedCase> { };
+
+    TEST_P(NumberBeyondTheForm, IsNotCarried)
+    {
+        EXPECT_THROW(GetParam().convert(GetParam().text), NumberNotCarried);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(CatalogueNumberField,
+        NumberBeyondTheForm,
+        ::testing::Values(NotCarriedCase { "LettersFirstBeyond", CatalogueNumber, "340000" },
+            NotCarriedCase { "LettersNineDigits", CatalogueNumber, "799501621" },
+            NotCarriedCase { "LettersNineWithZeros", CatalogueNumber, "000340000" },
+            NotCarriedCase { "FiveDigitFirstBeyond", FiveDigitNumber, "110000" },
+            NotCarriedCase { "FiveDigitAnalyst", FiveDigitNumber, "270449" },
+            NotCarriedCase { "FiveDigitNineDigits", FiveDigitNumber, "799501621" },
+            NotCarriedCase { "FiveDigitLetterForm", FiveDigitNumber, "B0000" },
+            NotCarriedCase { "FiveDigitLastLetter", FiveDigitNumber, "Z9999" },
+            NotCarriedCase { "FiveDigitWithZeros", FiveDigitNumber, "000110000" }),
         caseName);
 
     INSTANTIATE_TEST_SUITE_P(Eccentricity,
@@ -227,18 +255,20 @@ namespace {
                 "CatalogueEmpty", CatalogueNumber, "", "'' is not a valid catalogue number" },
             FailureCase { "CatalogueNegative", CatalogueNumber, "-5",
                 "'-5' is not a valid catalogue number" },
-            FailureCase { "CatalogueTooLarge", CatalogueNumber, "340000",
-                "'340000' is not a valid catalogue number" },
             FailureCase { "CatalogueLetterI", CatalogueNumber, "I0000",
                 "'I0000' is not a valid catalogue number" },
+            FailureCase { "CatalogueLowerCase", CatalogueNumber, "a0000",
+                "'a0000' is not a valid catalogue number" },
             FailureCase { "CatalogueBlank", CatalogueNumber, " 25544",
                 "' 25544' is not a valid catalogue number" },
-            FailureCase { "FiveDigitFirstWithout", FiveDigitNumber, "120000",
-                "Catalogue number '120000' is above 119999 and has no five-digit stand-in" },
-            FailureCase { "FiveDigitLetterForm", FiveDigitNumber, "C0000",
-                "Catalogue number 'C0000' is above 119999 and has no five-digit stand-in" },
-            FailureCase { "FiveDigitBeyondLetters", FiveDigitNumber, "0001234567",
-                "Catalogue number '0001234567' is above 119999 and has no five-digit stand-in" },
+            FailureCase { "CatalogueTenDigits", CatalogueNumber, "0001234567",
+                "'0001234567' is not a valid catalogue number" },
+            FailureCase { "CatalogueTenDigitsBeyond", CatalogueNumber, "1234567890",
+                "'1234567890' is not a valid catalogue number" },
+            FailureCase { "FiveDigitTenDigits", FiveDigitNumber, "0000110000",
+                "'0000110000' is not a valid catalogue number" },
+            FailureCase { "FiveDigitSign", FiveDigitNumber, "+120000",
+                "'+120000' is not a valid catalogue number" },
             FailureCase { "FiveDigitNotANumber", FiveDigitNumber, "1x0000",
                 "'1x0000' is not a valid catalogue number" },
             FailureCase {

@@ -259,13 +259,30 @@ void checkEccentricity(std::string_view text)
 
 void checkCatalogue(std::string_view text)
 {
-    std::string message;
-    const auto result = attempt([&] { return CatalogueNumber(text); }, message);
-    const auto expected = referenceCatalogueText(text);
-    if (expected)
-        require(result == expected, "catalogue number reshaped wrongly", text);
-    else
-        require(!result && message == catalogueText(text), "catalogue number: wrong failure", text);
+    for (const bool fiveDigits : { false, true }) {
+        const CatalogueForm form = fiveDigits ? CatalogueForm::fiveDigits : CatalogueForm::letters;
+        std::string message;
+        bool notCarried = false;
+        std::optional<std::string> result;
+        try {
+            result = attempt([&] { return CatalogueNumber(text, form); }, message);
+        } catch (const NumberNotCarried &) {
+            notCarried = true;
+        }
+        switch (referenceCatalogueFate(text, fiveDigits ? 109999 : 339999)) {
+        case CatalogueFate::written:
+            require(result == referenceCatalogueText(text, fiveDigits),
+                "catalogue number reshaped wrongly", text);
+            break;
+        case CatalogueFate::leftOut:
+            require(notCarried, "a catalogue number beyond the form was not left out", text);
+            break;
+        case CatalogueFate::refused:
+            require(!result && !notCarried && message == catalogueText(text),
+                "catalogue number: wrong failure", text);
+            break;
+        }
+    }
 }
 
 std::string_view part(std::string_view text, std::size_t from, std::size_t to)
