@@ -129,11 +129,12 @@ namespace {
         };
         putCount(first, tle::place(1, Field::elementSetNumber), n.elsetnumber);
 
-        // Published element sets write ".7392" and "0"; TLE readers need the
-        // fixed-point form "0.7392", "0.0000" in these columns.
+        // Published element sets write ".7392" and "0", and JSON writers drop
+        // trailing zeros ("98.997"); TLE readers need the standard form
+        // "0.7392", "0.0000", "98.9970", a digit in every digit column.
         std::string scratch;
         const auto fixed = [&scratch](std::string_view text, std::size_t decimals) {
-            return isCompleteFixed(text) ? text : CompleteFixed(text, decimals, scratch);
+            return isCompleteFixed(text, decimals) ? text : CompleteFixed(text, decimals, scratch);
         };
         const auto putDecimal = [&](const tle::FieldPlace &field, auto text, std::size_t decimals,
                                     std::size_t (*fillOf)(std::string_view) noexcept) {

@@ -297,20 +297,20 @@ std::size_t inclinationFieldFill(PaddedText text) { return inclinationBlanks<tru
 
 std::string_view CompleteFixed(std::string_view text, std::size_t decimals, std::string &scratch)
 {
-    if (isCompleteFixed(text))
+    if (text.empty() || isCompleteFixed(text, decimals) || !isPlainDecimal(text))
         return text;
-    if (!text.empty() && text[0] == '.') {
-        scratch.assign(1, '0');
-        scratch += text;
-        return scratch;
-    }
-    if (!text.empty() && std::all_of(text.begin(), text.end(), isDigit)) {
-        scratch.assign(text);
+    const std::size_t point = text.find('.');
+    const std::size_t written = point == notFound ? 0 : text.size() - point - 1;
+    if (point != notFound && point > 0 && written >= decimals)
+        return text;
+    scratch.clear();
+    if (point == 0)
+        scratch += '0';
+    scratch += text;
+    if (point == notFound)
         scratch += '.';
-        scratch.append(decimals, '0');
-        return scratch;
-    }
-    return text;
+    scratch.append(decimals - std::min(written, decimals), '0');
+    return scratch;
 }
 
 void writeExponentField(PaddedText text, char *out)

@@ -36,22 +36,21 @@ constexpr std::uint32_t highestCarried(CatalogueForm form) noexcept
     return form == CatalogueForm::fiveDigits ? 109'999 : 339'999;
 }
 
-/// A fixed-point text as TLE readers need it, the value unchanged: one that
-/// begins with "." gets a "0" in front (".7392" gives "0.7392"); one of
-/// digits only gets "." and `decimals` zeros ("0" gives "0.0000"); any
-/// other text is returned as it is. `scratch` holds a changed text.
+/// A text of digits with at most one point in the standard form of a field
+/// with `decimals` decimals, the value unchanged: a "0" in front of a leading
+/// point, the point after digits only, and zeros on the right up to
+/// `decimals` decimals ("98.997" gives "98.9970", ".7392" "0.7392", "300"
+/// "300.0000", "15.4865051" with 8 decimals "15.48650510"). A text with as
+/// many decimals or more keeps them; an empty text, or any other, is returned
+/// as it is. `scratch` holds a changed text.
 std::string_view CompleteFixed(std::string_view text, std::size_t decimals, std::string &scratch);
 
-/// True for the usual fixed-point text, which CompleteFixed returns as it
-/// is: a digit first and the point within the next three characters.
-inline bool isCompleteFixed(std::string_view text) noexcept
+/// True for the usual text of digits with at most one point, which
+/// CompleteFixed returns as it is: at least one digit, then the point, then
+/// exactly `decimals` digits.
+inline bool isCompleteFixed(std::string_view text, std::size_t decimals) noexcept
 {
-    // Bitwise operators: where the point lies varies from row to row, and
-    // a chain of branches on it would be mispredicted.
-    return text.size() >= 4 && text[0] >= '0' && text[0] <= '9'
-        && (static_cast<int>(text[1] == '.') | static_cast<int>(text[2] == '.')
-               | static_cast<int>(text[3] == '.'))
-        != 0;
+    return text.size() >= decimals + 2 && text[text.size() - 1 - decimals] == '.';
 }
 
 // Building blocks of the field conversions, for the entry assembly, which

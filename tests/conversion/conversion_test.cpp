@@ -108,13 +108,28 @@ namespace {
                 2, 8, " 179.9999 " },
             PlacementCase {
                 "RaanEightColumns", [](auto &e) { e.raan = "359.9999"; }, 2, 17, " 359.9999 " },
-            PlacementCase { "AnomalyFourDigitsBeforePoint",
-                [](auto &e) { e.meananomaly = "1234.567"; }, 2, 43, " 1234.567 " },
             PlacementCase { "MeanMotionElevenColumns",
                 [](auto &e) { e.meanmotion = "16.12345678"; }, 2, 52, " 16.12345678 " },
             PlacementCase {
-                "PerigeePointLast", [](auto &e) { e.argperigee = "5."; }, 2, 34, " 005.     " },
-            PlacementCase { "RaanLonePoint", [](auto &e) { e.raan = "."; }, 2, 17, "   0.     " },
+                "PerigeePointLast", [](auto &e) { e.argperigee = "5."; }, 2, 34, " 005.0000 " },
+            PlacementCase { "RaanLonePoint", [](auto &e) { e.raan = "."; }, 2, 17, "   0.0000 " },
+            // JSON writers drop trailing zeros: the field's decimals are filled
+            // with zeros, so every digit column holds a digit.
+            PlacementCase {
+                "InclinationShort", [](auto &e) { e.inclination = "98.997"; }, 2, 8, "  98.9970 " },
+            PlacementCase { "InclinationOneDecimal", [](auto &e) { e.inclination = "5.1"; }, 2, 8,
+                "   5.1000 " },
+            PlacementCase { "RaanShort", [](auto &e) { e.raan = "300.1"; }, 2, 17, " 300.1000 " },
+            PlacementCase {
+                "PerigeeShort", [](auto &e) { e.argperigee = "5.43"; }, 2, 34, " 005.4300 " },
+            PlacementCase {
+                "AnomalyShort", [](auto &e) { e.meananomaly = "37.98"; }, 2, 43, "  37.9800 " },
+            PlacementCase { "AnomalyPointFirstShort", [](auto &e) { e.meananomaly = ".5"; }, 2, 43,
+                "   0.5000 " },
+            PlacementCase { "MeanMotionShort", [](auto &e) { e.meanmotion = "15.4865051"; }, 2, 52,
+                " 15.48650510 1234" },
+            PlacementCase { "MeanMotionBelowTenShort", [](auto &e) { e.meanmotion = "1.5"; }, 2, 52,
+                "  1.50000000 1234" },
             PlacementCase { "ElsetZero", [](auto &e) { e.elsetnumber = "0"; }, 1, 64, "    0" },
             PlacementCase { "RevZeros", [](auto &e) { e.revnumber = "00000"; }, 2, 64, "00000" },
             // An empty text places nothing: its columns stay blank.
@@ -284,6 +299,8 @@ namespace {
                 "RaanNineCharacters", { { columns::raan, "1234.5678" } }, doesNotFit("1234.5678") },
             RefusalCase {
                 "PerigeeCompletedToNine", { { columns::perigee, "1000" } }, doesNotFit("1000") },
+            RefusalCase { "AnomalyDecimalsCompletedToNine", { { columns::anomaly, "1234.567" } },
+                doesNotFit("1234.567") },
             RefusalCase { "AnomalyLongNumber", { { columns::anomaly, "9.876500000000000" } },
                 doesNotFit("9.876500000000000") },
             RefusalCase { "ElsetFiveDigits", { { columns::elset, "12345" } }, doesNotFit("12345") },

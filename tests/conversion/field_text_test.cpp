@@ -22,6 +22,18 @@ namespace {
         return CatalogueNumber(text, CatalogueForm::fiveDigits);
     }
 
+    // The standard form of the angles' fields (four decimals) and the mean motion's (eight).
+    std::string FourDecimals(std::string_view text)
+    {
+        std::string scratch;
+        return std::string(CompleteFixed(text, 4, scratch));
+    }
+    std::string EightDecimals(std::string_view text)
+    {
+        std::string scratch;
+        return std::string(CompleteFixed(text, 8, scratch));
+    }
+
     struct FieldCase {
         const char *name;
         Conversion convert;
@@ -200,6 +212,24 @@ namespace {
             FieldCase { "Longer", IntlDesignator, "1999-025ABCDE", "99025ABC" },
             FieldCase { "Short", IntlDesignator, "199", "9" },
             FieldCase { "Empty", IntlDesignator, "", "" }),
+        caseName);
+
+    INSTANTIATE_TEST_SUITE_P(StandardForm,
+        FieldConversion,
+        ::testing::Values(FieldCase { "AsPublished", FourDecimals, "51.6416", "51.6416" },
+            FieldCase { "ShortestJson", FourDecimals, "98.997", "98.9970" },
+            FieldCase { "TwoDecimals", FourDecimals, "37.98", "37.9800" },
+            FieldCase { "PointFirst", FourDecimals, ".7392", "0.7392" },
+            FieldCase { "PointFirstShort", FourDecimals, ".5", "0.5000" },
+            FieldCase { "Whole", FourDecimals, "300", "300.0000" },
+            FieldCase { "PointLast", FourDecimals, "5.", "5.0000" },
+            FieldCase { "MoreDecimalsKept", FourDecimals, "51.64160", "51.64160" },
+            FieldCase { "PointFirstMoreDecimals", FourDecimals, ".73921", "0.73921" },
+            FieldCase { "Empty", FourDecimals, "", "" },
+            FieldCase { "NotPlainUnchanged", FourDecimals, "-5.1", "-5.1" },
+            FieldCase { "MeanMotionShort", EightDecimals, "15.4865051", "15.48650510" },
+            FieldCase { "MeanMotionAsPublished", EightDecimals, "15.48650510", "15.48650510" },
+            FieldCase { "MeanMotionWhole", EightDecimals, "2", "2.00000000" }),
         caseName);
 
     INSTANTIATE_TEST_SUITE_P(Padding,

@@ -171,9 +171,21 @@ Assembled assembleFromFields(const TElementSet &e, CatalogueForm form)
     const auto part = [](std::string_view text, std::size_t from, std::size_t count) {
         return text.size() < from ? std::string_view() : text.substr(from - 1, count);
     };
+    // The standard form of digits with at most one point: a "0" before a
+    // leading point, the point after digits only, zeros on the right up to
+    // the field's decimals.
     const auto fixed = [](std::string_view text, std::size_t decimals) {
-        std::string scratch;
-        return std::string(CompleteFixed(text, decimals, scratch));
+        std::string standard(text);
+        if (standard.empty())
+            return standard;
+        std::size_t point = standard.find('.');
+        if (point == std::string::npos)
+            point = (standard += '.').size() - 1;
+        if (point == 0)
+            standard.insert(0, 1, '0'), point = 1;
+        while (standard.size() - point - 1 < decimals)
+            standard += '0';
+        return standard;
     };
     // The field's column, and its width for what must fit it.
     const auto at = [](int line, Field field) { return *tle::find(line, field); };
