@@ -208,6 +208,10 @@ namespace {
     {
         return "'" + std::string(text) + "' is not a valid integer value";
     }
+    std::string notAnEpoch(std::string_view text)
+    {
+        return "'" + std::string(text) + "' is not a valid epoch";
+    }
     std::string doesNotFit(std::string_view text)
     {
         return "'" + std::string(text) + "' does not fit its TLE field";
@@ -366,8 +370,9 @@ namespace {
         static const std::vector<FailingField> fields {
             { "catalogue", columns::catalogue, "4073x", "'4073x' is not a valid catalogue number",
                 "3400000000", "'3400000000' is not a valid catalogue number" },
-            { "epoch", columns::epoch, "2024-1X-11T12:02:41.185440", notInteger("1X"),
-                "2024-03-11T-1:02:41.185440", doesNotFit("2024-03-11T-1:02:41.185440") },
+            { "epoch", columns::epoch, "2024-1X-11T12:02:41.185440",
+                notAnEpoch("2024-1X-11T12:02:41.185440"), "2024-02-30T12:02:41.185440",
+                notAnEpoch("2024-02-30T12:02:41.185440") },
             { "first derivative", columns::firstDerivative, "a", notFloat("a"), "5",
                 doesNotFit("5") },
             { "second derivative", columns::secondDerivative, "b", notFloat("b"), "2E10",

@@ -354,6 +354,10 @@ inline std::string catalogueText(std::string_view text)
 {
     return quotedMessage(text, " is not a valid catalogue number");
 }
+inline std::string epochText(std::string_view text)
+{
+    return quotedMessage(text, " is not a valid epoch");
+}
 inline std::string fitText(std::string_view text)
 {
     return quotedMessage(text, " does not fit its TLE field");
@@ -365,6 +369,7 @@ inline std::optional<std::string_view> numberMessageText(std::string_view messag
     for (std::string_view rest : { std::string_view("' is not a valid floating point value"),
              std::string_view("' is not a valid integer value"),
              std::string_view("' is not a valid catalogue number"),
+             std::string_view("' is not a valid epoch"),
              std::string_view("' does not fit its TLE field") }) {
         if (message.size() >= rest.size() + 1 && message.front() == '\'' && message.ends_with(rest))
             return message.substr(1, message.size() - rest.size() - 1);
