@@ -88,6 +88,7 @@ cleanup() {
     unmount_all
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 mounts_under_root() {
     awk -v root="$root" '$2 == root || index($2, root "/") == 1' /proc/self/mounts
@@ -132,29 +133,36 @@ git clone -q --no-checkout "$here" "$root/root/varnholt"
 git -C "$root/root/varnholt" checkout -q --detach "$commit"
 echo "commit: $(git -C "$here" log -1 --format='%h %s' "$commit")"
 
-for point in proc sys dev dev/pts; do
-    case $point in
-    proc) mount -t proc proc "$root/proc" ;;
-    sys) mount -t sysfs sysfs "$root/sys" ;;
-    dev) mount --bind /dev "$root/dev" ;;
-    dev/pts) mount --bind /dev/pts "$root/dev/pts" ;;
-    esac
-    mounted+=("$root/$point")
+# The root's /dev is a folder of its own holding the few devices a build uses,
+# not this machine's /dev: removing the root while it is mounted cannot reach
+# this machine's devices.
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+mount -t sysfs sysfs "$root/sys" && mounted+=("$root/sys")
+mount -t tmpfs -o mode=755,nosuid dev "$root/dev" && mounted+=("$root/dev")
+for device in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+    IFS=: read -r name major minor <<<"$device"
+    mknod -m 666 "$root/dev/$name" c "$major" "$minor"
 done
+mkdir "$root/dev/pts" "$root/dev/shm"
+mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" && mounted+=("$root/dev/pts")
+ln -s pts/ptmx "$root/dev/ptmx"
+ln -s /proc/self/fd "$root/dev/fd"
+ln -s /proc/self/fd/0 "$root/dev/stdin"
+ln -s /proc/self/fd/1 "$root/dev/stdout"
+ln -s /proc/self/fd/2 "$root/dev/stderr"
 
 # A new machine's root shell: no locale, no sudo, no display.
-in_root() {
-    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        DEBIAN_FRONTEND=noninteractive "$@"
-}
+in_root=(chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    DEBIAN_FRONTEND=noninteractive)
 
 step "scripts/run.sh (installs, builds, starts the window offscreen)"
 run_log=$work/run.log
-in_root /bin/sh -c 'cd /root/varnholt && exec env QT_QPA_PLATFORM=offscreen scripts/run.sh' \
+"${in_root[@]}" /bin/sh -c 'cd /root/varnholt && exec env QT_QPA_PLATFORM=offscreen scripts/run.sh' \
     >"$run_log" 2>&1 &
 run=$!
-# run.sh becomes the window (exec) once it is built; the window must then stay.
+# Each of chroot, env, sh and run.sh hands its process on (exec) to the next:
+# run.sh becomes the window once it is built; the window must then stay.
 window_since=
 while kill -0 "$run" 2>/dev/null; do
     if [[ $(readlink "/proc/$run/exe" 2>/dev/null) == "$root/root/varnholt/build/release/app/varnholt" ]]; then
@@ -180,14 +188,14 @@ kill "$run"
 wait "$run" 2>/dev/null || true
 
 step "scripts/check_package.sh"
-in_root /bin/sh -c 'cd /root/varnholt && exec scripts/check_package.sh'
+"${in_root[@]}" /bin/sh -c 'cd /root/varnholt && exec scripts/check_package.sh'
 
 step "apt install ./build/package/package/varnholt_*.deb"
-in_root /bin/sh -c 'cd /root/varnholt && exec apt install -y -q ./build/package/package/varnholt_*.deb' |
+"${in_root[@]}" /bin/sh -c 'cd /root/varnholt && exec apt install -y -q ./build/package/package/varnholt_*.deb' |
     tail -n 3
 
 step "varnholt-convert --version"
-in_root varnholt-convert --version
+"${in_root[@]}" varnholt-convert --version
 
 step ""
 echo "The README's commands work on a fresh Debian 12 ($((SECONDS - started)) s in all)."
