@@ -1,6 +1,7 @@
 // varnholt-convert: the load command for scripts and batch use.
 
 #include "arguments.h"
+#include "console.h"
 #include "conversion.h"
 #include "errors.h"
 #include "file_io.h"
