@@ -72,9 +72,11 @@ namespace {
 
     // The eight fraction digits of a day for a time of day in microseconds.
     // A day has 86 400 000 000 microseconds, so they are floor(micro / 864).
-    // When the division leaves no remainder the double computed by the
-    // reference rule may sit a hair below the exact value, so that case (one
-    // in 864) is left to the reference rule: false, and nothing written.
+    // When the division leaves no remainder, the day fraction computed as a
+    // double (hours, minutes and seconds over 1440, then dayFractionDigits)
+    // may sit a hair below the exact value and end in a lower digit; that
+    // case (one in 864) is left to the double's digits: false, and nothing
+    // written.
     bool writeDayFraction(std::int64_t micro, char *out) noexcept
     {
         if (micro % 864 == 0)
@@ -83,11 +85,12 @@ namespace {
         return true;
     }
 
-    // The reference rule for a time of day in microseconds: the day fraction
-    // (H x 60 + M + S / 60) / 1440 in double precision, from the hours,
-    // minutes and seconds as a decimal reader reads them (an exact quotient
-    // of integers rounds as the reader rounds the same decimal text).
-    void writeDayFractionByReference(std::int64_t micro, char *out)
+    // The fraction's digits computed as a double for a time of day in
+    // microseconds: (H x 60 + M + S / 60) / 1440, from the hours, minutes and
+    // seconds as a decimal reader reads them (an exact quotient of integers
+    // rounds as the reader rounds the same decimal text), then
+    // dayFractionDigits.
+    void writeDayFractionOfDouble(std::int64_t micro, char *out)
     {
         const auto hours = static_cast<double>(micro / 3'600'000'000);
         const auto minutes = static_cast<double>(micro / 60'000'000 % 60);
@@ -505,8 +508,8 @@ namespace {
     // The published form "yyyy-mm-ddThh:mm:ss.ffffff" (26 characters) with
     // digits where the fields are read, in range and within one day: the
     // same instant as readEpoch gives, read at fixed places. False for any
-    // other text, and for the one time in 864 where the reference rule
-    // decides the fraction.
+    // other text, and for the one time in 864 where the fraction computed as
+    // a double (dayFractionDigits) decides.
     bool writePublishedEpoch(std::string_view text, char *out) noexcept
     {
         constexpr std::size_t size = 26;
@@ -566,7 +569,7 @@ std::size_t writeEpoch(std::string_view text, char *out)
     writeDayOfYear(instant.day, out + 2);
     out[5] = '.';
     if (!writeDayFraction(instant.micro, out + 6))
-        writeDayFractionByReference(instant.micro, out + 6);
+        writeDayFractionOfDouble(instant.micro, out + 6);
     return 14;
 }
 

@@ -16,7 +16,9 @@ namespace varnholt {
 
 /// The eight fraction digits of a day fraction `f` >= 0: `f` rounded to 15
 /// significant digits, written in plain notation, the first eight digits after
-/// the point (filled with "0"). ConvertEpoch's reference rule.
+/// the point (filled with "0"). ConvertEpoch takes the fraction's digits so
+/// from f = (hours * 60 + minutes + seconds / 60) / 1440 computed as a double,
+/// wherever its exact shortcuts do not apply: every way must give these digits.
 std::string dayFractionDigits(double f);
 
 /// How a catalogue number above 99999 is written in its five columns.

@@ -101,6 +101,10 @@ namespace {
     struct FormCase {
         const char *name;
         const char *file;
+        const char *csv = "catalogue.csv"; ///< the same records in the 17-column CSV file
+        const char *tle = "catalogue.tle"; ///< what both convert to
+        int count = 8;
+        int leftOut = 0; ///< records whose numbers the letter form cannot carry
     };
 
     class SameCatalogue : public ::testing::TestWithParam<FormCase> { };
@@ -112,8 +116,9 @@ namespace {
         for (const bool streams : { false, true }) {
             const Ending ending = convert(input, folder.path() / "out.TLE", streams);
             EXPECT_EQ(ending.message, "") << (streams ? "streams" : "file");
-            EXPECT_EQ(ending.count, 8);
-            EXPECT_EQ(ending.output, readBytes(dataFile("catalogue.tle")))
+            EXPECT_EQ(ending.count, GetParam().count);
+            EXPECT_EQ(ending.result.leftOut, GetParam().leftOut);
+            EXPECT_EQ(ending.output, readBytes(dataFile(GetParam().tle)))
                 << (streams ? "streams" : "file");
         }
     }
@@ -124,7 +129,7 @@ namespace {
         const testing::TemporaryFolder folder("forms");
         const Modes modes { true, 9 };
         const Ending expected
-            = convert(dataFile("catalogue.csv"), folder.path() / "csv.TLE", false, modes);
+            = convert(dataFile(GetParam().csv), folder.path() / "csv.TLE", false, modes);
         const Ending ending
             = convert(dataFile(GetParam().file), folder.path() / "out.TLE", false, modes);
         ASSERT_EQ(expected.message, "");
@@ -139,7 +144,16 @@ namespace {
             FormCase { "Shuffled", "forms/shuffled.csv" },
             FormCase { "ExtraColumnAfterTheStandardStart", "forms/prefixed.csv" },
             FormCase { "JsonNumbers", "forms/numbers.json" },
-            FormCase { "JsonStrings", "forms/strings.json" }),
+            FormCase { "JsonStrings", "forms/strings.json" },
+            // Records as the public files publish them: analyst objects (no
+            // designator, name UNKNOWN, 80000s and 270000s), supplemental data
+            // (classification C, element set 0, numbers in the 72000s), a
+            // launch nominal of nine digits (left out), extra columns; and the
+            // same as JSON numbers written shortest (98.997, 15.4865051).
+            FormCase {
+                "PublishedRecords", "published.csv", "published.csv", "published.tle", 6, 1 },
+            FormCase { "PublishedRecordsJsonShortest", "forms/published.json", "published.csv",
+                "published.tle", 6, 1 }),
         caseName);
 
     // The header or first bytes decide the form.
