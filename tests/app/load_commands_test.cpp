@@ -362,33 +362,31 @@ QByteArray numbered(const QByteArray &number)
 void LoadCommandsTest::fiveDigitCommandWritesStandIns()
 {
     const QString input = write(QStringLiteral("new.csv"),
-        header + numbered("100000") + numbered("100401") + numbered("119999") + rowB);
+        header + numbered("100000") + numbered("100401") + numbered("109999") + rowB);
     const QString output = m_dir->filePath(QStringLiteral("new.TLE"));
 
     const ShownBox shown = runCommand(m_form->FiveDigit, input);
     // Only digits written: the usual summary.
     QCOMPARE(shown.text, summaryText(4, output));
-    QCOMPARE(catalogueNumbers(output), QStringList({ "80000", "80401", "99999", "40733" }));
+    QCOMPARE(catalogueNumbers(output), QStringList({ "90000", "90401", "99999", "40733" }));
     QCOMPARE(m_form->conversion().fivedigitmode, 0);
 
     // "Load CSV file" writes the letter form, and its summary names the command.
     const ShownBox letters = runCommand(m_form->LoadCSVfile1, input);
-    QCOMPARE(catalogueNumbers(output), QStringList({ "A0000", "A0401", "B9999", "40733" }));
+    QCOMPARE(catalogueNumbers(output), QStringList({ "A0000", "A0401", "A9999", "40733" }));
     QCOMPARE(letters.text, toString(varnholt::summaryMessage(4, output.toStdString(), 3)));
     QVERIFY(letters.text.contains(QStringLiteral("\n\n3 catalogue numbers above 99999")));
     QVERIFY(letters.text.contains(toString(varnholt::fiveDigitCommandCaption)));
 
-    // A number without a stand-in ends the run in the error box, after the rows before it.
+    // A number without a stand-in is left out; the rows around it are written.
     const QString beyond
-        = write(QStringLiteral("beyond.csv"), header + rowA + numbered("120000") + rowB);
-    const ShownBox error = runCommand(m_form->FiveDigit, beyond);
-    QCOMPARE(error.caption, applicationTitle());
-    QCOMPARE(error.text,
-        QStringLiteral(
-            "Catalogue number '120000' is above 119999 and has no five-digit stand-in."));
-    QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(
-        catalogueNumbers(m_dir->filePath(QStringLiteral("beyond.TLE"))), QStringList({ "40732" }));
+        = write(QStringLiteral("beyond.csv"), header + rowA + numbered("110000") + rowB);
+    const ShownBox left = runCommand(m_form->FiveDigit, beyond);
+    QCOMPARE(left.caption, applicationTitle());
+    QVERIFY(left.text.contains(QStringLiteral("\n\n1 satellite left out: catalogue numbers above "
+                                              "109999 have no five-digit stand-in (110000).")));
+    QCOMPARE(catalogueNumbers(m_dir->filePath(QStringLiteral("beyond.TLE"))),
+        QStringList({ "40732", "40733" }));
     QCOMPARE(m_form->conversion().fivedigitmode, 0);
 }
 

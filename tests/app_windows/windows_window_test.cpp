@@ -209,36 +209,23 @@ namespace {
             renumbered(readBytes(testData / "catalogue-renumbered.tle"), 20009));
     }
 
-    TEST_F(ProgramWindows, fiveDigitCommandWritesStandInsUntilANumberWithout)
+    TEST_F(ProgramWindows, fiveDigitCommandWritesStandInsAndLeavesOutTheRest)
     {
         const fs::path input = m_folder.path() / "stand-ins.csv";
         fs::copy_file(testData / "stand-ins.csv", input);
         const fs::path output = m_folder.path() / "stand-ins.TLE";
         const RunningProgram run(program);
 
-        // The row of 120000 ends the run; the entries before it are written.
-        run.command(windows_app::FiveDigit);
-        chooseFile(run.waitForOpenDialog(), input);
-        const MessageBoxView error = run.waitForMessageBox();
-        EXPECT_EQ(error.caption, title);
-        EXPECT_EQ(error.text,
-            L"Catalogue number '120000' is above 119999 and has no five-digit stand-in.");
-        EXPECT_EQ(error.icon, BoxIcon::stop);
-        press(error.window, IDOK);
+        // The row of 110000 has no stand-in: it is left out, every other written.
+        const MessageBoxView summary = load(run, windows_app::FiveDigit, input);
+        EXPECT_NE(summary.text.find(L"\n\n1 satellite left out: catalogue numbers above 109999 "
+                                    L"have no five-digit stand-in (110000)."),
+            std::wstring::npos);
         EXPECT_EQ(readBytes(output), readBytes(testData / "stand-ins-five-digit.tle"));
 
-        // Without that row the same command converts, with the usual summary.
-        std::string rows = readBytes(input);
-        const std::size_t beyond = rows.find("OBJECT 120000");
-        rows.erase(beyond, rows.find('\n', beyond) + 1 - beyond);
-        writeBytes(input, rows);
-        EXPECT_EQ(load(run, windows_app::FiveDigit, input).text, summaryText(6, output));
-        const std::string standIns = readBytes(testData / "stand-ins-five-digit.tle");
-        EXPECT_EQ(readBytes(output).substr(0, standIns.size()), standIns);
-
         // "Load CSV file" writes the letter form again, and its summary says so.
-        EXPECT_EQ(load(run, windows_app::LoadCSVfile1, input).text, summaryText(6, output, 3));
-        EXPECT_NE(readBytes(output).find("\n1 A0000U "), std::string::npos);
+        EXPECT_EQ(load(run, windows_app::LoadCSVfile1, input).text, summaryText(7, output, 4));
+        EXPECT_EQ(readBytes(output), readBytes(testData / "stand-ins.tle"));
     }
 
     /// The example row with the catalogue number `number`.

@@ -115,8 +115,8 @@ namespace {
             EXPECT_EQ(readBytes(m_folder.path() / name), dataFile(name)) << name;
     }
 
-    const std::string noStandIn = "varnholt-convert: stand-ins.csv:7: Catalogue number '120000' "
-                                  "is above 119999 and has no five-digit stand-in\n";
+    const std::string leftOutNote
+        = "; 1 left out, numbers above 109999 have no five-digit stand-in (110000)\n";
     const std::string letterNote = " numbers above 99999 in letter form (see --five-digit)\n";
 
     INSTANTIATE_TEST_SUITE_P(NumberForms,
@@ -125,8 +125,9 @@ namespace {
             ConverterCase { "LetterFormByDefault", "stand-ins.csv", 0,
                 "stand-ins.csv: 7 satellites written to stand-ins.TLE; 4" + letterNote, "",
                 { { "stand-ins.TLE", dataFile("stand-ins.tle") } } },
-            // Whole entries before the row without a stand-in stay written.
-            ConverterCase { "FiveDigitStandIns", "--five-digit stand-ins.csv", 1, "", noStandIn,
+            // The row without a stand-in is left out; every other is written.
+            ConverterCase { "FiveDigitStandIns", "--five-digit stand-ins.csv", 0,
+                "stand-ins.csv: 6 satellites written to stand-ins.TLE" + leftOutNote, "",
                 { { "stand-ins.TLE", dataFile("stand-ins-five-digit.tle") } } },
             ConverterCase { "NoNoteWithoutLetterForms", "edges.csv", 0,
                 "edges.csv: 3 satellites written to edges.TLE\n", "",
@@ -155,8 +156,9 @@ namespace {
         ::testing::Values(ConverterCase { "NamedFile", "-o active.tle catalogue.csv", 0,
                               "catalogue.csv: 8 satellites written to active.tle; 3" + letterNote,
                               "", { { "active.tle", dataFile("catalogue.tle") } } },
-            ConverterCase { "LongForm", "stand-ins.csv --output=sub.tle --five-digit", 1, "",
-                noStandIn, { { "sub.tle", dataFile("stand-ins-five-digit.tle") } } },
+            ConverterCase { "LongForm", "stand-ins.csv --output=sub.tle --five-digit", 0,
+                "stand-ins.csv: 6 satellites written to sub.tle" + leftOutNote, "",
+                { { "sub.tle", dataFile("stand-ins-five-digit.tle") } } },
             ConverterCase { "StandardOutput", "-o - catalogue.csv", 0, dataFile("catalogue.tle"),
                 "catalogue.csv: 8 satellites written to standard output; 3" + letterNote, {} },
             ConverterCase { "FromStandardInput", "--output active.tle - <catalogue.csv", 0,

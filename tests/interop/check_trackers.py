@@ -6,12 +6,17 @@
 TRACKER is "xplanet" or "gpredict" (gpredict needs an X display: run it under
 xvfb-run). CSV is a catalogue with numbers above 99999, converted three ways:
 
-  letters     the default form: 100000-339999 written A0000-Z9999
-  stand-ins   --five-digit --name-width 24 (the rows up to 119999):
-              100000-119999 written 80000-99999, names cut to 24 characters
+  letters     the default form: 100000-339999 written A0000-Z9999, higher
+              numbers left out
+  stand-ins   --five-digit --name-width 24: 100000-109999 written
+              90000-99999 (a block no public file uses), higher numbers left
+              out, names cut to 24 characters
   full names  --five-digit alone, to show what a tracker makes of a longer name
 
 Checked (a failure makes the exit status 1):
+  - the converter exits 0, writes an entry for every row whose number the
+    form carries and none for the others, and its line says how many it left
+    out ("3 left out") and names them;
   - every entry a tracker can address by digits, that is every five-digit
     entry of the letter form and every entry of the stand-in form, is found
     under the number written for it, with its name as written;
@@ -75,11 +80,15 @@ class Entry:
         self.number = int(row["NORAD_CAT_ID"])
 
     def written(self, form):
+        """The five characters written for the number, or None when the form
+        has no room for it and the row is left out."""
         if self.number <= 99999:
             return f"{self.number:05d}"
         if form == "letters":
+            if self.number > 339999:
+                return None
             return LETTERS[self.number // 10000 - 10] + f"{self.number % 10000:04d}"
-        return f"{self.number - 20000:05d}"
+        return f"{self.number - 10000:05d}" if self.number <= 109999 else None
 
     def name_line(self, width):
         return self.name[:width].rstrip() if width else self.name
@@ -141,7 +150,7 @@ class Conversion:
     def __init__(self, form, options, entries, tle_path, width):
         self.form = form
         self.options = options
-        self.entries = entries
+        self.entries = [e for e in entries if e.written(form) is not None]
         self.tle_path = tle_path
         self.width = width
         self.lines = {}  # written number -> (name line, line 1, line 2)
@@ -172,11 +181,21 @@ def convert(converter, form, options, entries, header, work, width, report):
     if done.returncode != 0:
         report.fail(f"the converter failed ({done.returncode}): {done.stderr.strip()}")
         return None
+    carried = conversion.entries
+    left = [e for e in entries if e.written(form) is None]
+    line = done.stdout.strip()
+    named = [str(e.number) for e in left[:3]]
+    if left and (f"; {len(left)} left out" not in line
+                 or any(number not in line for number in named)):
+        report.fail(f"the converter's line does not report {len(left)} left out "
+                    f"({', '.join(named)}): {line!r}")
+    elif left:
+        report.ok(f"{len(left)} rows left out and reported: {line!r}")
     written = read_tle(tle_path)
-    if len(written) != len(entries):
-        report.fail(f"{len(written)} entries written for {len(entries)} rows")
+    if len(written) != len(carried):
+        report.fail(f"{len(written)} entries written for {len(carried)} rows the form carries")
         return None
-    for entry, (name, line1, line2) in zip(entries, written):
+    for entry, (name, line1, line2) in zip(carried, written):
         number = entry.written(form)
         if line1[2:7] != number or line2[2:7] != number or name != entry.name_line(width):
             report.fail(f"row {entry.number} written as {name!r} {line1[2:7]!r}, "
@@ -415,13 +434,12 @@ def main():
     header, entries = read_csv(csv_path)
     report = Report()
     forms = [
-        ("letters", [], entries, None),
-        ("stand-ins", ["--five-digit", "--name-width", "24"],
-         [e for e in entries if e.number <= 119999], 24),
-        ("full-names", ["--five-digit"], [e for e in entries if e.number <= 119999], None),
+        ("letters", [], None),
+        ("stand-ins", ["--five-digit", "--name-width", "24"], 24),
+        ("full-names", ["--five-digit"], None),
     ]
-    for form, options, rows, width in forms:
-        conversion = convert(converter, form, options, rows, header, work, width, report)
+    for form, options, width in forms:
+        conversion = convert(converter, form, options, entries, header, work, width, report)
         if conversion is None:
             continue
         if "xplanet" in trackers:

@@ -17,6 +17,15 @@ converter reads, each of which must convert to tests/data/catalogue.tle:
                    point, which JSON needs), catalogue numbers in digits
   strings.json     records of the 40 columns, every value a string
 
+and tests/data/published.csv (records as the public files publish them:
+analyst objects, supplemental data, a launch nominal, extra columns) as
+
+  published.json   its records with every number written shortest, as the
+                   largest public source writes them: trailing zeros dropped
+                   (98.997 for 98.9970), very small values in exponent form,
+                   which must convert to tests/data/published.tle as the CSV
+                   file does
+
     /usr/bin/python3 tests/data/forms/make_forms.py    (rewrites the files)
 
 Standard library only; the same bytes every run.
@@ -106,6 +115,18 @@ def wide_record(row, tle, index):
     return record
 
 
+INTEGERS = {"EPHEMERIS_TYPE", "NORAD_CAT_ID", "ELEMENT_SET_NO", "REV_AT_EPOCH"}
+
+
+def shortest_value(column, text):
+    """The JSON text of a column as a writer of shortest numbers writes it."""
+    if column in INTEGERS:
+        return str(int(text))
+    if column in NUMBERS or column == "RMS":
+        return repr(float(text)) if text else "null"
+    return json.dumps(text)
+
+
 def write(name, text):
     (HERE / name).write_bytes(text.encode("utf-8"))
 
@@ -148,6 +169,14 @@ def main():
         records.append("  {\n" + ",\n".join(members) + "\n  }")
     write("numbers.json", "[\n" + ",\n".join(records) + "\n]\n")
     write("strings.json", json.dumps(wide, separators=(",", ":")) + "\n")
+
+    with open(DATA / "published.csv", newline="") as f:
+        published = list(csv.DictReader(f))
+    records = []
+    for row in published:
+        members = (f'"{name}":{shortest_value(name, text)}' for name, text in row.items())
+        records.append("{" + ",".join(members) + "}")
+    write("published.json", "[" + ",\n".join(records) + "]\n")
 
 
 if __name__ == "__main__":
