@@ -303,11 +303,11 @@ void Conversion::convertRows(LineReader &reader, OutputFile &output, RunResult &
     } catch (const std::bad_alloc &) {
         output.abandon();
         ConversionError error(outOfMemoryMessage(reader.lineNumber()), reader.lineNumber());
-        error.setWritten(count, result.outputName);
+        error.setWritten(output.entries(), result.outputName);
         throw error;
     } catch (ConversionError &error) {
         output.abandon();
-        error.setWritten(count, result.outputName);
+        error.setWritten(output.entries(), result.outputName);
         throw;
     } catch (...) {
         output.abandon();

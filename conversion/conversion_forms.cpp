@@ -94,11 +94,11 @@ void Conversion::convertRecords(OutputFile &output,
     } catch (const std::bad_alloc &) {
         output.abandon();
         ConversionError error(outOfMemoryMessage(lastLine), lastLine);
-        error.setWritten(count, result.outputName);
+        error.setWritten(output.entries(), result.outputName);
         throw error;
     } catch (ConversionError &error) {
         output.abandon();
-        error.setWritten(count, result.outputName);
+        error.setWritten(output.entries(), result.outputName);
         throw;
     } catch (...) {
         output.abandon();

@@ -20,7 +20,9 @@ void OutputFile::flush()
         return;
     writeAll(m_buffer.data(), m_used);
     m_committed += static_cast<long long>(m_used);
+    m_entries += m_buffered;
     m_used = 0;
+    m_buffered = 0;
 }
 
 void OutputFile::abandon() noexcept

@@ -92,7 +92,12 @@ public:
             *out++ = '\n';
         }
         m_used += size;
+        ++m_buffered;
     }
+
+    /// The entries known to be in the file: those written before the last
+    /// failure, or all of them once finish() has returned.
+    int entries() const noexcept { return m_entries; }
 
     /// Writes what is buffered and closes the file (when it owns it); every
     /// step checked.
@@ -115,6 +120,8 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     long long m_committed = 0; // bytes known to be in the file, at an entry boundary
+    int m_entries = 0; // entries in those bytes
+    int m_buffered = 0; // entries in the buffer
 };
 
 } // namespace varnholt
