@@ -232,5 +232,50 @@ namespace {
             "(I/O error 32)\n");
     }
 
+    /// The example row with the catalogue number `number`.
+    std::string numbered(const std::string &number)
+    {
+        std::string row(testing::exampleRow);
+        return row.replace(row.find(",U,40732,"), 9, ",U," + number + ",");
+    }
+
+    TEST_F(ConverterMessages, LeftOutRecordsAreCountedAndNamedAndTheStatusStaysZero)
+    {
+        // 1,000 rows, five of them with nine-digit numbers that no TLE form carries.
+        std::string rows = std::string(testing::header) + "\n";
+        for (int k = 0; k < 1000; ++k)
+            rows += (k % 200 == 17 ? numbered(std::to_string(799501621 + k / 200))
+                                   : std::string(testing::exampleRow))
+                + "\n";
+        write("active.csv", rows);
+        const Outcome letters = run("active.csv");
+        EXPECT_EQ(letters.status, 0);
+        EXPECT_EQ(letters.out,
+            "active.csv: 995 satellites written to active.TLE; 5 left out, numbers above 339999 "
+            "have no TLE form (799501621, 799501622, 799501623, ...)\n");
+        EXPECT_EQ(letters.err, "");
+        EXPECT_EQ(
+            readBytes(m_folder.path() / "active.TLE").size(), 995 * testing::exampleEntry.size());
+
+        // With stand-ins, three of four left out: all three named, and no "...".
+        write("high.csv",
+            std::string(testing::header) + "\n" + numbered("110000") + "\n" + numbered("100000")
+                + "\n" + numbered("270449") + "\n" + numbered("799501621") + "\n");
+        EXPECT_EQ(run("--five-digit high.csv").out,
+            "high.csv: 1 satellites written to high.TLE; 3 left out, numbers above 109999 have "
+            "no five-digit stand-in (110000, 270449, 799501621)\n");
+
+        // Every record left out: an empty file, a line that says so, and status 0.
+        write("none.csv",
+            std::string(testing::header) + "\n" + numbered("799501621") + "\n"
+                + numbered("999999999") + "\n");
+        const Outcome none = run("none.csv");
+        EXPECT_EQ(none.status, 0);
+        EXPECT_EQ(none.out,
+            "none.csv: 0 satellites written to none.TLE; 2 left out, numbers above 339999 have "
+            "no TLE form (799501621, 999999999)\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "none.TLE"), "");
+    }
+
 } // namespace
 } // namespace varnholt
