@@ -259,8 +259,10 @@ namespace {
 
         /// Both front ends fail on `file` with `message` and change nothing in
         /// the folder.
-        void expectRefusedByBoth(
-            const fs::path &file, const std::string &message, bool unprivileged = false)
+        void expectRefusedByBoth(const fs::path &file,
+            const std::string &message,
+            bool unprivileged = false,
+            const std::string &cliMessage = {})
         {
             const auto before = snapshot(m_folder);
             const CoreOutcome core = unprivileged ? convertWithCoreUnprivileged(file.string())
@@ -272,7 +274,7 @@ namespace {
 
             const CliOutcome cli = convertWithCli(file.string(), unprivileged);
             EXPECT_EQ(cli.status, 1);
-            EXPECT_EQ(cli.err, cliError(file.string(), message));
+            EXPECT_EQ(cli.err, cliError(file.string(), cliMessage.empty() ? message : cliMessage));
             EXPECT_EQ(cli.out, "");
             EXPECT_EQ(snapshot(m_folder), before) << "the converter changed the folder";
         }
@@ -379,7 +381,9 @@ namespace {
     {
         const fs::path file = input(GetParam().input, twoRows);
         GetParam().makeOutputName(m_folder);
-        expectRefusedByBoth(file, "I/O error 32");
+        // The converter says what the number means.
+        expectRefusedByBoth(file, "I/O error 32", false,
+            "the output would be the input file itself (I/O error 32)");
         EXPECT_EQ(readBytes(file), twoRows);
     }
 
@@ -399,7 +403,11 @@ namespace {
                 + " >/dev/null 2>'" + err + "'";
             const int status = std::system(command.c_str());
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-            EXPECT_THAT(readBytes(err), ::testing::EndsWith(": I/O error 32\n"));
+            // Standard input has no name to compare: only the named input is told apart.
+            EXPECT_THAT(readBytes(err),
+                ::testing::EndsWith(arguments.starts_with("-o")
+                        ? ": the output would be the input file itself (I/O error 32)\n"
+                        : ": I/O error 32\n"));
             fs::remove(err);
             EXPECT_EQ(snapshot(m_folder), before);
         }
