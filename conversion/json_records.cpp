@@ -1,6 +1,5 @@
 #include "json_records.h"
 
-#include "conversion.h"
 #include "errors.h"
 #include "line_reader.h"
 #include "named_columns.h"

@@ -1,21 +1,15 @@
 #pragma once
 
-#include "row_columns.h"
-
-#include <functional>
+#include "record_texts.h"
 
 namespace varnholt {
 
 class LineReader;
 
-/// What becomes of each record read: its texts in column order, and the line
-/// of the input its "{" stands on.
-using TakeRecord = std::function<void(const RowColumns::Texts &texts, int line)>;
-
 /// Reads a JSON array of element sets from `source`, whose next bytes begin
 /// it (a UTF-8 byte-order mark in front passed over), and gives each record
-/// to `take` as it is read. The input is read a buffer at a time and one
-/// record's texts are kept at a time, so memory does not grow with the file.
+/// to `take` as it is read, with the line its "{" stands on. The input is read a buffer at a time
+/// and one record's texts are kept at a time, so memory does not grow with the file.
 ///
 /// Each record is an object keyed by the column names (columnNames); keys of
 /// other names are passed over, whatever their values. A string value gives

@@ -1,7 +1,7 @@
 #include "named_columns.h"
 
-#include "conversion.h"
 #include "errors.h"
+#include "record_texts.h"
 
 #include <algorithm>
 
