@@ -284,7 +284,16 @@ namespace {
                 "Line 3 has only 4 columns; ECCENTRICITY is column 5", 3 },
             RowCase { "BadNumber", good + withFloat(shuffledRow()) + "\r\n", entry,
                 "'0.05x2' is not a valid floating point value", 3 },
+            RowCase { "OneColumn", good + "x\r\n", entry,
+                "Line 3 has only 1 column; OBJECT_NAME is column 2", 3 },
+            // A stray quote in a needed value stops the run at its line's end,
+            // not at the file's.
             RowCase { "QuoteNotClosed", good + shuffledRow("\"ISS, ZARYA") + "\r\n" + good, entry,
+                "Line 3: OBJECT_NAME holds a line break", 3 },
+            RowCase { "QuoteNotClosedAtTheEnd", good + shuffledRow("\"ISS, ZARYA"), entry,
+                "Line 3 has a quoted value that the file ends in", 3 },
+            RowCase { "QuoteNotClosedInAValuePassedOver",
+                good + shuffledRow() + ",\"open\r\n" + good, entry,
                 "Line 3 has a quoted value that the file ends in", 3 },
             RowCase { "TextAfterClosingQuote", shuffledRow("\"ISS\" ZARYA") + "\r\n", "",
                 "Line 2: column 2 has text after its closing quote", 2 },
@@ -308,6 +317,37 @@ namespace {
         EXPECT_EQ(ending.message, "Line 2 has only 17 columns; MEAN_MOTION_DDOT is column 18");
         EXPECT_EQ(ending.line, 2);
         EXPECT_EQ(ending.output, "");
+    }
+
+    // A record may take 1 MiB, line ends counted: a longer line, or a value
+    // passed over that runs on over lines past it, stops the run at the line
+    // the record begins on.
+    TEST(NamedRecords, AreRefusedPastTheirLimit)
+    {
+        const testing::TemporaryFolder folder("limit");
+        const std::string fits
+            = shuffledRow() + "," + std::string(recordLimit - shuffledRow().size() - 1, 'x');
+        const std::string lines = shuffledRow() + ",\"" + std::string(recordLimit / 4, ',') + "\n"
+            + std::string(recordLimit / 4, ',') + "\n" + std::string(recordLimit / 4, ',') + "\n"
+            + std::string(recordLimit / 4, ',') + "\"";
+        struct Case {
+            const char *name;
+            std::string body;
+            int count;
+            std::string message;
+        };
+        for (const Case &c : { Case { "fits", good + fits + "\r\n" + good, 3, "" },
+                 Case { "long line", good + fits + ",\r\n" + good, 1,
+                     "Line 3: the record is longer than 1 MiB" },
+                 Case { "long value over lines", good + lines + "\r\n" + good, 1,
+                     "Line 3: the record is longer than 1 MiB" } }) {
+            SCOPED_TRACE(c.name);
+            const Ending ending = convertBytes(folder, shuffledHeader + "\r\n" + c.body);
+            EXPECT_EQ(ending.message, c.message);
+            EXPECT_EQ(ending.line, c.message.empty() ? 0 : 3);
+            EXPECT_EQ(ending.count, c.message.empty() ? c.count : 0);
+            EXPECT_EQ(ending.output.size(), c.count * exampleEntry.size());
+        }
     }
 
     // RFC 4180 records, line by line.
@@ -353,6 +393,25 @@ namespace {
             RecordCase { "OverThreeLines", { "x,\"one", "", "three\",y" },
                 Texts { "x", "one\n\nthree", "y" } }),
         caseName);
+
+    // A record keeping some fields holds only their texts; the others are
+    // counted and passed over, quoted ones over lines too.
+    TEST(CsvRecords, KeepOnlyTheFieldsAsked)
+    {
+        CsvRecord record({ 1, 3 });
+        ASSERT_FALSE(record.start("a,\"b,\"\"c\",\"d", 4));
+        EXPECT_FALSE(record.openFieldKept());
+        ASSERT_TRUE(record.resume("e\",f,,g"));
+        EXPECT_EQ(record.size(), 6U);
+        ASSERT_EQ(record.keptCount(), 2U);
+        EXPECT_EQ(record[0], "b,\"c");
+        EXPECT_EQ(record[1], "f");
+
+        ASSERT_FALSE(record.start("a,\"open", 5));
+        EXPECT_TRUE(record.openFieldKept());
+        EXPECT_EQ(record.keptCount(), 0U);
+        EXPECT_EQ(record.size(), 1U);
+    }
 
     // JSON values read as the CSV file's texts would be.
 
