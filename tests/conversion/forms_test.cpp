@@ -481,7 +481,25 @@ namespace {
             ValueCase { "EscapedName", "OBJECT_NAME", "\"SAT \\\"\\u00c9\\\" \\/1\"",
                 "SAT \"\xC3\x89\" /1" },
             ValueCase { "StringNumber", "ECCENTRICITY", "\".0002345\"", ".0002345" },
-            ValueCase { "BadStringNumber", "INCLINATION", "\"0.05x2\"", "0.05x2" }),
+            ValueCase { "BadStringNumber", "INCLINATION", "\"0.05x2\"", "0.05x2" },
+            // Numbers beyond a double's range are texts like any other.
+            ValueCase { "BeyondDouble", "MEAN_MOTION_DOT", "1e400", "1e400" },
+            ValueCase { "CatalogueBeyondDouble", "NORAD_CAT_ID", "869e320556", "869e320556" },
+            ValueCase { "IntegerBeyondDouble", "REV_AT_EPOCH", std::string(400, '9'),
+                std::string(400, '9') },
+            // Exponent forms in the fields placed as they stand: the plain
+            // decimal when it fits the field's digits, else refused as written.
+            ValueCase { "ExponentToPlainMeanMotion", "MEAN_MOTION", "5e-05", "0.00005" },
+            ValueCase { "ExponentToPlainAngle", "INCLINATION", "1.5E+2", "150" },
+            ValueCase { "ExponentTrailingZerosDropped", "MEAN_ANOMALY", "9.87650e0", "9.8765" },
+            ValueCase {
+                "ExponentLeadingZerosDropped", "ARG_OF_PERICENTER", "0.054321e2", "5.4321" },
+            ValueCase { "ExponentOfZero", "RA_OF_ASC_NODE", "0.0e-999999999", "0" },
+            ValueCase { "ExponentTooManyDecimals", "INCLINATION", "5e-05", "5e-05" },
+            ValueCase { "ExponentTooManyWholeDigits", "MEAN_MOTION", "1.5E+2", "1.5E+2" },
+            ValueCase { "ExponentNegative", "RA_OF_ASC_NODE", "-1e-4", "-1e-4" },
+            ValueCase { "ExponentAsString", "MEAN_ANOMALY", "\"9.8765e0\"", "9.8765e0" },
+            ValueCase { "ExponentElsewhereAsWritten", "ECCENTRICITY", "2.345e-4", "2.345e-4" }),
         caseName);
 
     // JSON files that stop the run, and what is kept.
@@ -545,6 +563,25 @@ namespace {
                 "The JSON is malformed at line 1, column 106: values nested more than 100 deep",
                 1 },
             JsonCase { "NotAnObject", "[" + record + ",\n 42]", 1, "Record 2 is not an object", 2 },
+            // The number's own line, not that of the byte after it.
+            JsonCase {
+                "NumberAsRecord", "[" + record + ",\n42\n]", 1, "Record 2 is not an object", 2 },
+            // Numbers no double holds, under keys passed over.
+            JsonCase { "HugeNumbersPassedOver",
+                "[{\"RMS\": 1e400, \"DATA_SOURCE\": 1e999, \"A\": [-" + std::string(100000, '7')
+                    + "], " + record.substr(1) + "]",
+                1, "", 0 },
+            JsonCase {
+                "HugeEphemerisType", "[" + recordWith("EPHEMERIS_TYPE", "-1e999") + "]", 1, "", 0 },
+            JsonCase { "HugeNumberBeforeAFault", "[{\"RMS\": 1e4000.5}]", 0,
+                "The JSON is malformed at line 1, column 16: syntax error while parsing object - "
+                "invalid literal; expected '}'",
+                1 },
+            JsonCase { "BadNumberAfterAHugeOne",
+                "[{\"RMS\": 1e400,\n \"A\": 01, " + record.substr(1) + "]", 0,
+                "The JSON is malformed at line 2, column 9: syntax error while parsing object - "
+                "unexpected number literal; expected '}'",
+                2 },
             JsonCase { "ArrayAsRecord", "[\n[" + record + "]]", 0, "Record 1 is not an object", 2 },
             JsonCase { "ObjectValue", "[" + record + ",\n" + recordWith("MEAN_MOTION", "{}") + "]",
                 1, "Record 2: MEAN_MOTION is an object, not a text or a number", 2 },
