@@ -65,7 +65,7 @@ public slots:
     /// File > "Load and Renumber": a conversion run with running numbers from 20001 on.
     void RenumberClick();
     /// File > "Load with Five-Digit Numbers": a conversion run that writes
-    /// catalogue numbers 100000-119999 as five-digit stand-ins.
+    /// catalogue numbers 100000-109999 as five-digit stand-ins.
     void FiveDigitClick();
     /// File > "Close": closes the window, which ends the program.
     void Close1Click();

@@ -1,7 +1,7 @@
 #include "application.h"
 
 #include "application_rules.h"
-#include "file_io.h"
+#include "console.h"
 #include "message_boxes.h"
 #include "qt_conversions.h"
 #include "window_design.h"

@@ -3,7 +3,7 @@
 #include "Unit1.h"
 #include "about_window.h"
 #include "application_rules.h"
-#include "file_io.h"
+#include "console.h"
 #include "message_boxes.h"
 #include "wide_text.h"
 #include "window_design.h"

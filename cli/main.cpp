@@ -1,6 +1,7 @@
 // varnholt-convert: the load command for scripts and batch use.
 
 #include "arguments.h"
+#include "console.h"
 #include "conversion.h"
 #include "errors.h"
 #include "file_io.h"
@@ -34,9 +35,9 @@ Catalogue numbers above 99999 are written as a letter and four digits
 
   -o, --output FILE  write the TLE to FILE ("-": standard output); one input
                      only. FILE must not be the input under any name
-  --five-digit       write 100000-119999 as the number minus 20000
-                     (80000-99999, unused by public catalogues), for trackers
-                     that read only digits; a higher number fails its row
+  --five-digit       write 100000-109999 as the number minus 10000
+                     (90000-99999, unused by public files), for trackers
+                     that read only digits; higher numbers are left out
   --name-width N     cut every name line to at most N characters (1-69),
                      trailing blanks removed; 24 is the published width
   --renumber         give the satellites running catalogue numbers from 20001

@@ -129,11 +129,12 @@ namespace {
         };
         putCount(first, tle::place(1, Field::elementSetNumber), n.elsetnumber);
 
-        // Published element sets write ".7392" and "0"; TLE readers need the
-        // fixed-point form "0.7392", "0.0000" in these columns.
+        // Published element sets write ".7392" and "0", and JSON writers drop
+        // trailing zeros ("98.997"); TLE readers need the standard form
+        // "0.7392", "0.0000", "98.9970", a digit in every digit column.
         std::string scratch;
         const auto fixed = [&scratch](std::string_view text, std::size_t decimals) {
-            return isCompleteFixed(text) ? text : CompleteFixed(text, decimals, scratch);
+            return isCompleteFixed(text, decimals) ? text : CompleteFixed(text, decimals, scratch);
         };
         const auto putDecimal = [&](const tle::FieldPlace &field, auto text, std::size_t decimals,
                                     std::size_t (*fillOf)(std::string_view) noexcept) {
@@ -221,9 +222,9 @@ RunResult Conversion::convertInto(const std::string &outputName)
     const InputForm form = readForm(reader, named);
     if (form == InputForm::unknown) {
         input.close();
-        return { RunOutcome::WrongHeader, 0, 0, {} };
+        return startResult(RunOutcome::WrongHeader, {});
     }
-    RunResult result { RunOutcome::Converted, 0, 0, outputName };
+    RunResult result = startResult(RunOutcome::Converted, outputName);
     OutputFile output(result.outputName, input.handle());
     convertForm(form, reader, named, output, result);
     input.close();
@@ -237,9 +238,9 @@ RunResult Conversion::convertStreams(FileHandle input, FileHandle output)
     NamedColumns named;
     const InputForm form = readForm(reader, named);
     if (form == InputForm::unknown)
-        return { RunOutcome::WrongHeader, 0, 0, {} };
+        return startResult(RunOutcome::WrongHeader, {});
     OutputFile file(output);
-    RunResult result { RunOutcome::Converted, 0, 0, {} };
+    RunResult result = startResult(RunOutcome::Converted, {});
     convertForm(form, reader, named, file, result);
     file.finish();
     return result;
@@ -251,8 +252,8 @@ RunResult Conversion::convertStreams(FileHandle input, const std::string &output
     NamedColumns named;
     const InputForm form = readForm(reader, named);
     if (form == InputForm::unknown)
-        return { RunOutcome::WrongHeader, 0, 0, {} };
-    RunResult result { RunOutcome::Converted, 0, 0, outputName };
+        return startResult(RunOutcome::WrongHeader, {});
+    RunResult result = startResult(RunOutcome::Converted, outputName);
     OutputFile output(outputName, input);
     convertForm(form, reader, named, output, result);
     output.finish();
@@ -288,6 +289,9 @@ void Conversion::convertRows(LineReader &reader, OutputFile &output, RunResult &
             } catch (ConversionError &error) {
                 error.setLine(reader.lineNumber());
                 throw;
+            } catch (const NumberNotCarried &) {
+                leaveOut(result);
+                continue;
             }
             output.writeEntry(
                 namewidth == 0 ? elementSet.satname : nameLine(elementSet.satname, namewidth),
@@ -298,13 +302,26 @@ void Conversion::convertRows(LineReader &reader, OutputFile &output, RunResult &
         }
     } catch (const std::bad_alloc &) {
         output.abandon();
-        throw ConversionError(outOfMemoryMessage(reader.lineNumber()), reader.lineNumber());
+        ConversionError error(outOfMemoryMessage(reader.lineNumber()), reader.lineNumber());
+        error.setWritten(count, result.outputName);
+        throw error;
+    } catch (ConversionError &error) {
+        output.abandon();
+        error.setWritten(count, result.outputName);
+        throw;
     } catch (...) {
         output.abandon();
         throw;
     }
     result.count = count;
     result.letterNumbers = letterNumbers;
+}
+
+void Conversion::leaveOut(RunResult &result) const
+{
+    ++result.leftOut;
+    if (result.leftOutNumbers.size() < leftOutNamed)
+        result.leftOutNumbers.emplace_back(elementSet.catnumber);
 }
 
 void Conversion::takeTexts(const RowColumns::Texts &texts, int lineNumber)
@@ -370,6 +387,15 @@ void Conversion::splitRow(PaddedText row, int lineNumber)
 CatalogueForm Conversion::catalogueForm() const noexcept
 {
     return fivedigitmode != 0 ? CatalogueForm::fiveDigits : CatalogueForm::letters;
+}
+
+RunResult Conversion::startResult(RunOutcome outcome, const std::string &outputName) const
+{
+    RunResult result;
+    result.outcome = outcome;
+    result.outputName = outputName;
+    result.highestCarried = highestCarried(catalogueForm());
+    return result;
 }
 
 void Conversion::ConvertTLE()

@@ -67,7 +67,10 @@ inline constexpr std::size_t leftOutNamed = 3;
 /// A run shows nothing: its caller tells the user from the result. Errors
 /// (I/O, number texts, short rows, a line too long for the memory left) are
 /// thrown as ConversionError after every file the run opened has been closed;
-/// entries written before the error stay in the output.
+/// entries written before the error stay in the output, and the error tells
+/// how many and where (ConversionError::written). A record whose catalogue
+/// number the run's form cannot carry is no error: it is left out, and the
+/// run goes on (RunResult::leftOut).
 class Conversion {
 public:
     Conversion();
@@ -145,6 +148,10 @@ private:
 
     const NumberFields &copyNumberFields();
     CatalogueForm catalogueForm() const noexcept;
+    // A result whose highestCarried is the current form's.
+    RunResult startResult(RunOutcome outcome, const std::string &outputName) const;
+    // Counts the current element set as left out, naming its number among the first few.
+    void leaveOut(RunResult &result) const;
     void splitRow(PaddedText row, int lineNumber);
     void takeColumns(std::size_t found, int lineNumber);
     // The form of an input, from its first bytes and line.

@@ -85,12 +85,21 @@ void Conversion::convertRecords(OutputFile &output,
             } catch (ConversionError &error) {
                 error.setLine(lineNumber);
                 throw;
+            } catch (const NumberNotCarried &) {
+                leaveOut(result);
+                return;
             }
             writeCurrent(output, count, letterNumbers);
         });
     } catch (const std::bad_alloc &) {
         output.abandon();
-        throw ConversionError(outOfMemoryMessage(lastLine), lastLine);
+        ConversionError error(outOfMemoryMessage(lastLine), lastLine);
+        error.setWritten(count, result.outputName);
+        throw error;
+    } catch (ConversionError &error) {
+        output.abandon();
+        error.setWritten(count, result.outputName);
+        throw;
     } catch (...) {
         output.abandon();
         throw;

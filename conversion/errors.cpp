@@ -32,6 +32,11 @@ IoError::IoError(IoCause cause, int number, const std::string &path)
 {
 }
 
+const char *NumberNotCarried::what() const noexcept
+{
+    return "catalogue number beyond what the TLE form carries";
+}
+
 std::string outOfMemoryMessage(int line)
 {
     return "Not enough memory for line " + std::to_string(line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,16 @@ private:
     int m_line;
     int m_written = 0;
     std::string m_outputName;
+};
+
+/// Thrown by the catalogue number's writer for a well-formed number that the
+/// run's TLE form has no room for: above 339999 in the letter form, above
+/// 109999 with five-digit stand-ins. It is no fault of the input, so it is
+/// not a ConversionError: a run leaves that record out, counts it and goes
+/// on (RunResult::leftOut).
+class NumberNotCarried : public std::exception {
+public:
+    const char *what() const noexcept override;
 };
 
 /// Why opening, reading, creating, writing or closing a file failed. The

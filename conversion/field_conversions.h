@@ -40,18 +40,27 @@ std::string ConvertBstar(std::string_view text);
 std::string ConvertNdot(std::string_view text);
 
 /// The epoch as two-digit year, day of the year and eight decimals of the day
-/// ("2024-03-11T12:02:41.185440" gives "24071.50186557"). Reads positions 3-4
-/// (year), 6-7 (month), 9-10 (day) as integer texts and 12-13, 15-16, 18-26
-/// (hours, minutes, seconds) as decimal texts, in the order month, year, day,
-/// seconds, hours, minutes; throws the message of the first that fails. A
-/// negative time of day throws the does-not-fit message naming the text.
+/// ("2024-03-11T12:02:41.185440" gives "24071.50186557"). Reads
+/// "yyyy-mm-ddThh:mm:ss" and "yyyy-dddThh:mm:ss" (day of the year), each with
+/// or without a fraction of the second of any length (read to the
+/// microsecond) and a trailing "Z": the same instant in any form gives the
+/// same text. The fraction digits are those of the day fraction
+/// (H x 60 + M + S / 60) / 1440 in double precision rounded to 15 significant
+/// digits (dayFractionDigits). 24:00:00 and a 60th second carry into the next
+/// day, past December 31 into the next year. Throws "'<text>' is not a valid
+/// epoch" for any other text, a month outside 1-12, a day the month or year
+/// does not have, an hour above 23 (24 only as 24:00:00), minutes above 59,
+/// seconds of 61 or more, and a year outside 1957-2056, which the two-digit
+/// year cannot tell apart.
 std::string ConvertEpoch(std::string_view text);
 
 /// The catalogue number in five characters: 0-99999 zero-filled, higher ones
 /// in `form`; a text already in the letter form stands for the number it
 /// writes (kept as it is in the letter form). Throws "'<text>' is not a valid
-/// catalogue number", and in the five-digit form "Catalogue number '<text>'
-/// is above 119999 and has no five-digit stand-in".
+/// catalogue number" for a text that is no number (empty, a sign, a blank, a
+/// letter other than a letter form's first, ten digits or more unless its
+/// value is carried), and NumberNotCarried for a number of one to nine digits,
+/// or in the letter form, above highestCarried(form).
 std::string CatalogueNumber(std::string_view text);
 std::string CatalogueNumber(std::string_view text, CatalogueForm form);
 

@@ -51,14 +51,6 @@ namespace {
     constexpr std::array<int, 13> daysBeforeMonth { 0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
         304, 334 };
 
-    // Two digit characters as a number, or -1.
-    int twoDigits(std::string_view text) noexcept
-    {
-        if (text.size() != 2 || !isDigit(text[0]) || !isDigit(text[1]))
-            return -1;
-        return (text[0] - '0') * 10 + (text[1] - '0');
-    }
-
     // Four decimal digits of `value` (below 10 000), computed apart from each
     // other rather than in one chain of divisions.
     void writeDigits4(std::uint32_t value, char *out) noexcept
@@ -91,74 +83,138 @@ namespace {
         return true;
     }
 
-    // The days of the year before the first of `month`, February 29 counted
-    // in every year divisible by 4. Month 0 finds 0 in the table, as any month
-    // outside 1-12 must.
-    int daysBefore(int year, int month) noexcept
+    // The reference rule for a time of day in microseconds: the day fraction
+    // (H x 60 + M + S / 60) / 1440 in double precision, from the hours,
+    // minutes and seconds as a decimal reader reads them (an exact quotient
+    // of integers rounds as the reader rounds the same decimal text).
+    void writeDayFractionByReference(std::int64_t micro, char *out)
     {
-        const int days = static_cast<unsigned>(month) <= 12
-            ? daysBeforeMonth[static_cast<std::size_t>(month)]
-            : 0;
-        return days + static_cast<int>((year % 4 == 0) & (month > 2));
+        const auto hours = static_cast<double>(micro / 3'600'000'000);
+        const auto minutes = static_cast<double>(micro / 60'000'000 % 60);
+        const double seconds = static_cast<double>(micro % 60'000'000) / 1e6;
+        const std::string digits = dayFractionDigits((hours * 60 + minutes + seconds / 60) / 1440);
+        std::copy(digits.begin(), digits.end(), out);
     }
 
-    // The day of the year in at least three digits, zeros in front; returns
-    // the end of what it wrote.
-    char *writeDayOfYear(int day, char *out) noexcept
+    constexpr int firstEpochYear = 1957; // the two-digit TLE year reads 57-99 as 19xx
+    constexpr int lastEpochYear = 2056; // and 00-56 as 20xx
+
+    constexpr std::array<int, 13> daysInMonth { 0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+
+    bool isLeapYear(int year) noexcept
     {
-        if (day >= 0 && day <= 999) {
-            char digits[4];
-            writeDigits4(static_cast<std::uint32_t>(day), digits);
-            return std::copy(digits + 1, digits + 4, out);
+        return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    }
+
+    int daysInYear(int year) noexcept { return isLeapYear(year) ? 366 : 365; }
+
+    // A day of the year (1-366) in three digits, zeros in front.
+    void writeDayOfYear(int day, char *out) noexcept
+    {
+        char digits[4];
+        writeDigits4(static_cast<std::uint32_t>(day), digits);
+        std::copy(digits + 1, digits + 4, out);
+    }
+
+    // The day of the year of a date whose month and day are in range.
+    int dayOfYear(int year, int month, int day) noexcept
+    {
+        return daysBeforeMonth[static_cast<std::size_t>(month)] + day
+            + static_cast<int>(month > 2 && isLeapYear(year));
+    }
+
+    // The number `count` digit characters from `at` write, or -1.
+    int digitsAt(std::string_view text, std::size_t at, std::size_t count) noexcept
+    {
+        if (text.size() < at + count)
+            return -1;
+        int value = 0;
+        for (char c : text.substr(at, count)) {
+            if (!isDigit(c))
+                return -1;
+            value = value * 10 + (c - '0');
         }
-        char dayText[12];
-        const auto dayLength = static_cast<std::size_t>(
-            std::to_chars(dayText, dayText + sizeof dayText, day).ptr - dayText);
-        for (std::size_t k = dayLength; k < 3; ++k)
-            *out++ = '0';
-        return std::copy(dayText, dayText + dayLength, out);
+        return value;
     }
 
-    // The common epoch form "hh:mm:ss.ffffff": the fraction's eight digits
-    // straight from the exact time in microseconds. Returns false when the
-    // form is not the common one, or the reference rule must decide.
-    bool fastFractionDigits(std::string_view hours,
-        std::string_view minutes,
-        std::string_view seconds,
-        char *out) noexcept
-    {
-        const int h = twoDigits(hours);
-        const int m = twoDigits(minutes);
-        if (h < 0 || m < 0 || seconds.size() < 2)
-            return false;
-        const int s = twoDigits(seconds.substr(0, 2));
-        if (s < 0)
-            return false;
+    // The instant an epoch text names: its year, day of the year and
+    // microsecond of the day, the time carried into the next day when it is
+    // 24:00:00 or in a 60th second.
+    struct EpochInstant {
+        int year = 0;
+        int day = 0;
         std::int64_t micro = 0;
-        if (seconds.size() > 2) {
-            if (seconds[2] != '.')
-                return false;
-            const std::string_view fraction = seconds.substr(3);
-            if (fraction.size() == 6) {
-                // The published form, six decimals: no loop whose length varies.
-                bool digits = true;
-                for (char c : fraction) {
-                    digits &= isDigit(c);
-                    micro = micro * 10 + (c - '0');
-                }
-                if (!digits)
-                    return false;
-            } else {
-                int place = 100000;
-                for (char c : fraction) {
-                    if (!isDigit(c))
-                        return false;
-                    micro += std::int64_t { c - '0' } * place;
-                    place /= 10;
-                }
+    };
+
+    [[noreturn]] void notAnEpoch(std::string_view text)
+    {
+        throw ConversionError(epochMessage(text));
+    }
+
+    // Reads "yyyy-mm-ddThh:mm:ss" or "yyyy-dddThh:mm:ss", each with or
+    // without a fraction of any length and a trailing "Z", or throws the
+    // epoch message. The fraction is read to the microsecond; further digits
+    // are passed over.
+    EpochInstant readEpoch(std::string_view text)
+    {
+        EpochInstant instant;
+        instant.year = digitsAt(text, 0, 4);
+        if (instant.year < firstEpochYear || instant.year > lastEpochYear || text.size() < 5
+            || text[4] != '-')
+            notAnEpoch(text);
+        std::size_t at = 0; // where the time's "T" is
+        if (text.size() > 7 && text[7] == '-') {
+            const int month = digitsAt(text, 5, 2);
+            const int day = digitsAt(text, 8, 2);
+            if (month < 1 || month > 12 || day < 1
+                || day > daysInMonth[static_cast<std::size_t>(month)]
+                        + static_cast<int>(month == 2 && isLeapYear(instant.year)))
+                notAnEpoch(text);
+            instant.day = dayOfYear(instant.year, month, day);
+            at = 10;
+        } else {
+            instant.day = digitsAt(text, 5, 3);
+            if (instant.day < 1 || instant.day > daysInYear(instant.year))
+                notAnEpoch(text);
+            at = 8;
+        }
+        if (text.size() < at + 9 || text[at] != 'T' || text[at + 3] != ':' || text[at + 6] != ':')
+            notAnEpoch(text);
+        const int hours = digitsAt(text, at + 1, 2);
+        const int minutes = digitsAt(text, at + 4, 2);
+        const int seconds = digitsAt(text, at + 7, 2);
+        at += 9;
+        std::int64_t micro = 0;
+        bool fractionZero = true;
+        if (at < text.size() && text[at] == '.') {
+            const std::size_t first = ++at;
+            std::int64_t place = 100'000;
+            for (; at < text.size() && isDigit(text[at]); ++at) {
+                micro += (text[at] - '0') * place;
+                place /= 10;
+                fractionZero &= text[at] == '0';
+            }
+            if (at == first)
+                notAnEpoch(text);
+        }
+        if (at < text.size() && text[at] == 'Z')
+            ++at;
+        if (at != text.size() || hours < 0 || minutes < 0 || seconds < 0 || minutes > 59
+            || seconds > 60 || hours > 24
+            || (hours == 24 && (minutes != 0 || seconds != 0 || !fractionZero)))
+            notAnEpoch(text);
+        instant.micro
+            = ((std::int64_t { hours } * 60 + minutes) * 60 + seconds) * 1'000'000 + micro;
+        constexpr std::int64_t microPerDay = 86'400'000'000;
+        if (instant.micro >= microPerDay) {
+            instant.micro -= microPerDay;
+            if (++instant.day > daysInYear(instant.year)) {
+                instant.day = 1;
+                if (++instant.year > lastEpochYear)
+                    notAnEpoch(text);
             }
         }
-        return writeDayFraction(((std::int64_t { h } * 60 + m) * 60 + s) * 1'000'000 + micro, out);
+        return instant;
     }
 
     // The mask readers take sixteen bytes from a text's start, whatever its length.
@@ -297,20 +353,20 @@ std::size_t inclinationFieldFill(PaddedText text) { return inclinationBlanks<tru
 
 std::string_view CompleteFixed(std::string_view text, std::size_t decimals, std::string &scratch)
 {
-    if (isCompleteFixed(text))
+    if (text.empty() || isCompleteFixed(text, decimals) || !isPlainDecimal(text))
         return text;
-    if (!text.empty() && text[0] == '.') {
-        scratch.assign(1, '0');
-        scratch += text;
-        return scratch;
-    }
-    if (!text.empty() && std::all_of(text.begin(), text.end(), isDigit)) {
-        scratch.assign(text);
+    const std::size_t point = text.find('.');
+    const std::size_t written = point == notFound ? 0 : text.size() - point - 1;
+    if (point != notFound && point > 0 && written >= decimals)
+        return text;
+    scratch.clear();
+    if (point == 0)
+        scratch += '0';
+    scratch += text;
+    if (point == notFound)
         scratch += '.';
-        scratch.append(decimals, '0');
-        return scratch;
-    }
-    return text;
+    scratch.append(decimals - std::min(written, decimals), '0');
+    return scratch;
 }
 
 void writeExponentField(PaddedText text, char *out)
@@ -373,18 +429,15 @@ void writeEccentricity(PaddedText text, char *out)
 
 namespace {
 
-    [[noreturn]] void noFiveDigitStandIn(std::string_view text)
-    {
-        throw ConversionError("Catalogue number '" + std::string(text)
-            + "' is above 119999 and has no five-digit stand-in");
-    }
+    // Out of line: the row loop's inlined path only tests for it.
+    [[noreturn, gnu::cold]] void notCarried() { throw NumberNotCarried(); }
 
-    // The five-digit stand-in of a number above 99999 (`text` its row's text).
-    std::uint32_t fiveDigitStandIn(std::uint32_t value, std::string_view text)
+    // The five-digit stand-in of a number above 99999.
+    std::uint32_t fiveDigitStandIn(std::uint32_t value)
     {
-        if (value > 119'999)
-            noFiveDigitStandIn(text);
-        return value - 20'000;
+        if (value > highestCarried(CatalogueForm::fiveDigits))
+            notCarried();
+        return value - 10'000;
     }
 
 } // namespace
@@ -393,6 +446,7 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
 {
     static constexpr std::string_view alpha = "ABCDEFGHJKLMNPQRSTUVWXYZ"; // 10 to 33
     static_assert(catalogueWidth == 5, "written as a digit or letter and four digits");
+    static_assert(highestCarried(CatalogueForm::letters) == 339'999, "Z9999");
     const auto write = [&out](std::uint32_t value) {
         writeDigits4(value % 10000, out + 1);
         const std::uint32_t high = value / 10000;
@@ -411,7 +465,7 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
             value = value * 10 + static_cast<std::uint32_t>(c - '0');
         }
         if (allDigits && value <= 339'999) {
-            write(value > 99'999 && standIns ? fiveDigitStandIn(value, text) : value);
+            write(value > 99'999 && standIns ? fiveDigitStandIn(value) : value);
             return;
         }
     }
@@ -424,31 +478,35 @@ void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form)
         std::uint32_t value = static_cast<std::uint32_t>(alpha.find(text[0]) + 10);
         for (char c : text.substr(1))
             value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        write(fiveDigitStandIn(value, text));
+        write(fiveDigitStandIn(value));
         return;
     }
-    const auto invalid = [&] { return ConversionError(catalogueMessage(text)); };
     if (text.empty() || !std::all_of(text.begin(), text.end(), isDigit))
-        throw invalid();
+        throw ConversionError(catalogueMessage(text));
+    // Digits that the usual path did not write: zeros in front, or a value
+    // above what the form carries.
     const std::string_view significant
         = text.substr(std::min(text.find_first_not_of('0'), text.size()));
     std::uint32_t value = 0;
     for (char c : significant.substr(0, 7))
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    if (significant.size() > 6 || value > 339'999) {
-        if (standIns)
-            noFiveDigitStandIn(text);
-        throw invalid();
+    if (significant.size() <= 6 && value <= highestCarried(form)) {
+        write(value > 99'999 && standIns ? fiveDigitStandIn(value) : value);
+        return;
     }
-    write(value > 99'999 && standIns ? fiveDigitStandIn(value, text) : value);
+    // A catalogue number has at most nine digits; a longer text is no number.
+    if (text.size() <= 9)
+        notCarried();
+    throw ConversionError(catalogueMessage(text));
 }
 
 namespace {
 
     // The published form "yyyy-mm-ddThh:mm:ss.ffffff" (26 characters) with
-    // digits where the fields are read: the same values as the general way
-    // below, read at fixed places. False for any other text, and for the one
-    // time in 864 where the reference rule decides the fraction.
+    // digits where the fields are read, in range and within one day: the
+    // same instant as readEpoch gives, read at fixed places. False for any
+    // other text, and for the one time in 864 where the reference rule
+    // decides the fraction.
     bool writePublishedEpoch(std::string_view text, char *out) noexcept
     {
         constexpr std::size_t size = 26;
@@ -458,21 +516,39 @@ namespace {
         std::memcpy(b.data(), text.data(), size);
         const std::uint32_t digits = blocks::digitMask(b.data())
             | std::uint32_t { blocks::digitMask(b.data() + 16) } << 16;
-        constexpr std::uint32_t needed = 0b11'1111'0110'1101'1011'0110'1100U; // 2-3, 5-6, ... 20-25
-        if ((digits & needed) != needed || b[19] != '.')
+        constexpr std::uint32_t needed = 0b11'1111'0110'1101'1011'0110'1111U; // 0-3, 5-6, ... 20-25
+        // Bitwise operators: one branch for the whole form.
+        if ((digits & needed) != needed
+            || (static_cast<int>(b[4] != '-') | static_cast<int>(b[7] != '-')
+                   | static_cast<int>(b[10] != 'T') | static_cast<int>(b[13] != ':')
+                   | static_cast<int>(b[16] != ':') | static_cast<int>(b[19] != '.'))
+                != 0)
             return false;
         const auto two = [&b](std::size_t k) { return (b[k] - '0') * 10 + (b[k + 1] - '0'); };
+        const int year = two(0) * 100 + two(2);
+        const int month = two(5);
+        const int day = two(8);
+        const int hours = two(11);
+        const int minutes = two(14);
+        const int seconds = two(17);
+        // Unsigned comparisons: one each for a lower and an upper bound.
+        const auto within = [](int value, int low, int high) {
+            return static_cast<unsigned>(value - low) <= static_cast<unsigned>(high - low);
+        };
+        if (!within(year, firstEpochYear, lastEpochYear) || !within(month, 1, 12)
+            || !within(day, 1, daysInMonth[static_cast<std::size_t>(month)]) || hours > 23
+            || minutes > 59 || seconds > 59)
+            return false; // February 29, 24:00:00 and 60th seconds take the general way
         const std::int64_t micro
             = std::int64_t { two(20) } * 10000 + std::int64_t { two(22) } * 100 + two(24);
-        // The day of the year has three digits here (at most 335 + 99), so the
-        // fraction's place is known.
+        // The day of the year has three digits here, so the fraction's place is known.
         if (!writeDayFraction(
-                ((std::int64_t { two(11) } * 60 + two(14)) * 60 + two(17)) * 1'000'000 + micro,
+                ((std::int64_t { hours } * 60 + minutes) * 60 + seconds) * 1'000'000 + micro,
                 out + 6))
             return false;
         out[0] = b[2];
         out[1] = b[3];
-        writeDayOfYear(daysBefore(two(2), two(5)) + two(8), out + 2);
+        writeDayOfYear(dayOfYear(year, month, day), out + 2);
         out[5] = '.';
         return true;
     }
@@ -483,37 +559,15 @@ std::size_t writeEpoch(std::string_view text, char *out)
 {
     if (writePublishedEpoch(text, out))
         return 14;
-
-    const std::string_view yearText = positions(text, 3, 4);
-    // Two plain digits are by far the usual case; anything else takes the full reader.
-    const auto integerAt = [](std::string_view part) {
-        const int value = twoDigits(part);
-        return value >= 0 ? value : readIntegerText(part);
-    };
-    const int month = integerAt(positions(text, 6, 7));
-    const int year = integerAt(yearText);
-    const int day = daysBefore(year, month) + integerAt(positions(text, 9, 10));
-
-    const std::string_view secondsText = positions(text, 18, 26);
-    const std::string_view hoursText = positions(text, 12, 13);
-    const std::string_view minutesText = positions(text, 15, 16);
-    char fraction[8];
-    if (!fastFractionDigits(hoursText, minutesText, secondsText, fraction)) {
-        const double seconds = readDecimalText(secondsText);
-        const double hours = readDecimalText(hoursText);
-        const double minutes = readDecimalText(minutesText);
-        const double f = (hours * 60 + minutes + seconds / 60) / 1440;
-        if (f < 0)
-            doesNotFit(text);
-        const std::string digits = dayFractionDigits(f);
-        std::copy(digits.begin(), digits.end(), fraction);
-    }
-
-    char *p = std::copy(yearText.begin(), yearText.end(), out);
-    p = writeDayOfYear(day, p);
-    *p++ = '.';
-    p = std::copy(fraction, fraction + 8, p);
-    return static_cast<std::size_t>(p - out);
+    const EpochInstant instant = readEpoch(text);
+    const auto year = static_cast<std::uint32_t>(instant.year % 100);
+    out[0] = static_cast<char>('0' + year / 10);
+    out[1] = static_cast<char>('0' + year % 10);
+    writeDayOfYear(instant.day, out + 2);
+    out[5] = '.';
+    if (!writeDayFraction(instant.micro, out + 6))
+        writeDayFractionByReference(instant.micro, out + 6);
+    return 14;
 }
 
 std::string PadInclination(std::string_view text)

@@ -23,27 +23,34 @@ std::string dayFractionDigits(double f);
 enum class CatalogueForm {
     /// 100000-339999 as a letter (A=10 ... Z=33, no I or O) and four digits.
     letters,
-    /// 100000-119999 as the number minus 20000, a stand-in in 80000-99999, a
-    /// range public catalogues never publish; a higher number has none.
+    /// 100000-109999 as the number minus 10000, a stand-in in 90000-99999, a
+    /// block no public file holds (70000-79999 are taken by supplemental
+    /// data, 80000-89999 by analyst objects); a higher number has none.
     fiveDigits,
 };
 
-/// A fixed-point text as TLE readers need it, the value unchanged: one that
-/// begins with "." gets a "0" in front (".7392" gives "0.7392"); one of
-/// digits only gets "." and `decimals` zeros ("0" gives "0.0000"); any
-/// other text is returned as it is. `scratch` holds a changed text.
+/// The highest catalogue number `form` writes: 339999 (Z9999) in the letter
+/// form, 109999 (stand-in 99999) in the five-digit form.
+constexpr std::uint32_t highestCarried(CatalogueForm form) noexcept
+{
+    return form == CatalogueForm::fiveDigits ? 109'999 : 339'999;
+}
+
+/// A text of digits with at most one point in the standard form of a field
+/// with `decimals` decimals, the value unchanged: a "0" in front of a leading
+/// point, the point after digits only, and zeros on the right up to
+/// `decimals` decimals ("98.997" gives "98.9970", ".7392" "0.7392", "300"
+/// "300.0000", "15.4865051" with 8 decimals "15.48650510"). A text with as
+/// many decimals or more keeps them; an empty text, or any other, is returned
+/// as it is. `scratch` holds a changed text.
 std::string_view CompleteFixed(std::string_view text, std::size_t decimals, std::string &scratch);
 
-/// True for the usual fixed-point text, which CompleteFixed returns as it
-/// is: a digit first and the point within the next three characters.
-inline bool isCompleteFixed(std::string_view text) noexcept
+/// True for the usual text of digits with at most one point, which
+/// CompleteFixed returns as it is: at least one digit, then the point, then
+/// exactly `decimals` digits.
+inline bool isCompleteFixed(std::string_view text, std::size_t decimals) noexcept
 {
-    // Bitwise operators: where the point lies varies from row to row, and
-    // a chain of branches on it would be mispredicted.
-    return text.size() >= 4 && text[0] >= '0' && text[0] <= '9'
-        && (static_cast<int>(text[1] == '.') | static_cast<int>(text[2] == '.')
-               | static_cast<int>(text[3] == '.'))
-        != 0;
+    return text.size() >= decimals + 2 && text[text.size() - 1 - decimals] == '.';
 }
 
 // Building blocks of the field conversions, for the entry assembly, which
@@ -120,7 +127,8 @@ inline void checkFieldWidth(std::string_view text, std::size_t placed, const tle
 void writeExponentField(PaddedText text, char *out); ///< ConvertBstar, 8 characters
 void writeNdot(PaddedText text, char *out); ///< ConvertNdot, 10 characters
 void writeEccentricity(PaddedText text, char *out); ///< EccentricityDigits, 7 characters
-/// CatalogueNumber, 5 characters
+/// CatalogueNumber, 5 characters. Throws NumberNotCarried for a well-formed
+/// number above highestCarried(form): one to nine digits, or the letter form.
 void writeCatalogueNumber(std::string_view text, char *out, CatalogueForm form);
 inline constexpr std::size_t epochCapacity = 32;
 std::size_t writeEpoch(std::string_view text, char *out); ///< ConvertEpoch; returns its length

@@ -14,7 +14,8 @@ namespace varnholt {
 
 // The file system as the conversion run sees it. Every failure is thrown as an
 // IoError with its cause. platform/ implements it, with a file of its own for
-// each system: the core itself makes no system call.
+// each system: the core itself makes no system call. (The programs' standard
+// streams and console are platform/console.h's.)
 
 /// An open file as the system knows it: a descriptor on POSIX systems, a
 /// HANDLE on Windows, carried in an integer the size of a pointer.
@@ -22,29 +23,6 @@ using FileHandle = std::intptr_t;
 
 /// No open file (-1 is also the value of Windows' INVALID_HANDLE_VALUE).
 inline constexpr FileHandle noFile = -1;
-
-/// The process's standard input, output and error.
-FileHandle standardInput() noexcept;
-FileHandle standardOutput() noexcept;
-FileHandle standardError() noexcept;
-
-/// Makes the standard streams carry bytes unchanged where the system would
-/// otherwise translate line ends. Both programs call it at start-up.
-void useBinaryStandardStreams() noexcept;
-
-/// The end of the lines the program writes for people to read (summaries,
-/// messages, help): CR LF on Windows, LF on POSIX systems. The TLE's entries
-/// end in CR LF everywhere.
-std::string_view textLineEnd() noexcept;
-
-/// `text` with each LF in it written as `lineEnd`.
-std::string withLineEnds(std::string_view text, std::string_view lineEnd);
-
-/// Writes the program's own UTF-8 text to a standard stream, each LF in it as
-/// textLineEnd(). A Windows console is given the text as wide characters, so
-/// that every letter shows whatever its code page; a file or pipe gets the
-/// UTF-8 bytes. Throws IoError.
-void writeMessage(FileHandle stream, std::string_view text);
 
 /// The cause for the system's error number met on `path` (an errno value on
 /// POSIX systems, a GetLastError() code on Windows). On POSIX systems a
@@ -55,14 +33,6 @@ IoCause ioCauseFor(int errorNumber, const std::string &path);
 /// The characters that end a folder in a path: "/" on POSIX systems; "\", "/"
 /// and the ":" after a drive letter on Windows.
 std::string_view folderSeparators() noexcept;
-
-/// Makes a write past the process's file-size limit, or to a pipe nobody
-/// reads, fail with an error (EFBIG, EPIPE) instead of ending the process by
-/// a signal. Both programs call it once at start-up.
-void reportFileLimitsAsErrors() noexcept;
-
-/// Writes all of `text` to the open file `file`; throws IoError.
-void writeText(FileHandle file, std::string_view text);
 
 /// Reads up to `size` bytes; 0 at the end of the input.
 std::size_t readSome(FileHandle file, char *buffer, std::size_t size);

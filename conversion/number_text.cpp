@@ -125,6 +125,8 @@ std::string catalogueMessage(std::string_view text)
     return quoted(text, " is not a valid catalogue number");
 }
 
+std::string epochMessage(std::string_view text) { return quoted(text, " is not a valid epoch"); }
+
 std::int32_t readIntegerText(std::string_view text)
 {
     if (const auto value = parseInteger(text))

@@ -126,5 +126,7 @@ std::string integerMessage(std::string_view text);
 std::string doesNotFitMessage(std::string_view text);
 /// "'<text>' is not a valid catalogue number"
 std::string catalogueMessage(std::string_view text);
+/// "'<text>' is not a valid epoch"
+std::string epochMessage(std::string_view text);
 
 } // namespace varnholt

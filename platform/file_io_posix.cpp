@@ -1,3 +1,4 @@
+#include "console.h"
 #include "errors.h"
 #include "file_io.h"
 

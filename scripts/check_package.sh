@@ -6,11 +6,22 @@
 #   scripts/check_package.sh     leaves build/package/package/varnholt_<version>-1_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh dpkg-dev lintian appstream desktop-file-utils
+scripts/deps.sh package
 
-cmake --preset package >/dev/null
-cmake --build --preset package -j "$(nproc)" >/dev/null
-(cd build/package && cpack >/dev/null)
+# The build's output is shown only when a step fails.
+build_log=$(mktemp)
+quietly() {
+    if ! "$@" >"$build_log" 2>&1; then
+        cat "$build_log"
+        echo "FAILED: $*" >&2
+        rm -f "$build_log"
+        exit 1
+    fi
+}
+quietly cmake --preset package
+quietly cmake --build --preset package -j "$(nproc)"
+quietly cpack --config build/package/CPackConfig.cmake
+rm -f "$build_log"
 deb=$(ls build/package/package/varnholt_*-1_amd64.deb)
 echo "package: $deb"
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-#   scripts/deps.sh run    what building and running the program needs
-#   scripts/deps.sh suite  that, plus what the test suite needs on Linux
-#   scripts/deps.sh test   that, plus the tools of the other checks (clang, the
-#                          Windows cross build, Wine, packaging, the trackers)
+#   scripts/deps.sh run      what building and running the program needs
+#   scripts/deps.sh package  that, plus what making and checking the Debian
+#                            package needs (scripts/check_package.sh)
+#   scripts/deps.sh suite    run's, plus what the test suite needs on Linux
+#   scripts/deps.sh test     all of the above, plus the tools of the other
+#                            checks (clang, the Windows cross build, Wine, the
+#                            trackers)
 #   scripts/deps.sh PACKAGE...   the packages named (for the tool scripts)
 set -euo pipefail
 
@@ -11,6 +14,10 @@ build_run=(
     cmake make ninja-build g++ pkg-config python3
     qt6-base-dev libchm-dev fp-utils nlohmann-json3-dev
     libqt6widgets6 libchm1 fonts-liberation2
+)
+packaging=(
+    # CPack reads the programs' libraries off them with file and dpkg-shlibdeps.
+    file dpkg-dev lintian appstream desktop-file-utils
 )
 suite=(
     libgtest-dev libgmock-dev
@@ -22,15 +29,15 @@ tools=(
     g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis
     # Wine's X11 driver draws the Windows window tests' windows with these.
     libxrender1 libxrandr2 libxcomposite1 libxcursor1 libxi6 libxinerama1
-    dpkg-dev lintian appstream desktop-file-utils
     # Real trackers read the converted test catalogue (scripts/check_trackers.sh).
     xplanet gpredict xdotool
 )
 
 case "${1:-run}" in
 run) wanted=("${build_run[@]}") ;;
+package) wanted=("${build_run[@]}" "${packaging[@]}") ;;
 suite) wanted=("${build_run[@]}" "${suite[@]}") ;;
-test) wanted=("${build_run[@]}" "${suite[@]}" "${tools[@]}") ;;
+test) wanted=("${build_run[@]}" "${packaging[@]}" "${suite[@]}" "${tools[@]}") ;;
 *) wanted=("$@") ;;
 esac
 

@@ -11,6 +11,63 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# Wine maps non-ASCII file names through the locale's character set: without a
+# UTF-8 one (a minimal system has no LANG at all) the tests' such names fail.
+if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+fi
+
+# Every process the run starts carries this mark, also those that leave their
+# parent (Wine's server and services, the virtual X servers); whatever carries
+# it when the script ends, whether it passed or a stage failed, is ended.
+export VARNHOLT_TEST_RUN="$$-$SRANDOM"
+deps=
+background=()
+temporary=()
+end_wine() {
+    local prefix
+    command -v wineserver >/dev/null || return 0
+    for prefix in build/windows/wineprefix*/; do
+        [[ -f $prefix/system.reg ]] || continue
+        WINEPREFIX=$PWD/$prefix wineserver -k >/dev/null 2>&1 || true
+    done
+}
+marked_processes() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [[ ${proc#/proc/} == "$$" ]] && continue
+        grep -qsxzF "VARNHOLT_TEST_RUN=$1" "$proc/environ" && echo "${proc#/proc/}"
+    done
+    return 0
+}
+end_everything() {
+    local mark=$VARNHOLT_TEST_RUN left tries
+    export -n VARNHOLT_TEST_RUN
+    # Never cut short: an install stopped halfway leaves dpkg to be mended by hand.
+    if [[ -n $deps ]]; then
+        wait "$deps" 2>/dev/null || true
+    fi
+    # The background checks' shells first, so that they start nothing more.
+    if ((${#background[@]} > 0)); then
+        kill "${background[@]}" 2>/dev/null || true
+    fi
+    end_wine
+    for ((tries = 0; tries < 30; tries++)); do
+        mapfile -t left < <(marked_processes "$mark")
+        ((${#left[@]} == 0)) && break
+        # Asked first; what is still there after 2 s is stopped.
+        if ((tries < 20)); then
+            kill "${left[@]}" 2>/dev/null || true
+        else
+            kill -9 "${left[@]}" 2>/dev/null || true
+        fi
+        sleep 0.1
+    done
+    rm -rf "${temporary[@]}"
+    return 0
+}
+trap end_everything EXIT
+
 # What the sanitizer build and its suite need; the rest installs beside it.
 scripts/deps.sh suite
 
@@ -34,17 +91,17 @@ stage "build and test (asan)"
 # cross compiler, Wine, the packaging and tracker programs) install while the
 # sanitizer build compiles; the stage waits for them at its end.
 deps_log=$(mktemp)
-scripts/deps.sh test >"$deps_log" 2>&1 &
+temporary+=("$deps_log")
+# Unmarked: the installation is waited for, never ended.
+env -u VARNHOLT_TEST_RUN scripts/deps.sh test >"$deps_log" 2>&1 &
 deps=$!
-# Never cut short: an install stopped halfway leaves dpkg to be mended by hand.
-trap 'wait "$deps" 2>/dev/null; rm -f "$deps_log"' EXIT
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --output-on-failure
 deps_status=0
 wait "$deps" || deps_status=$?
+deps=
 cat "$deps_log"
-rm -f "$deps_log"
 ((deps_status == 0))
 
 # clang-tidy (on the sanitizer build's compile commands, its Qt code generated
@@ -53,6 +110,7 @@ rm -f "$deps_log"
 # windows and on the trackers: they run beside them at the lowest priority,
 # their output kept until they are waited for at the end.
 background_logs=$(mktemp -d)
+temporary+=("$background_logs")
 (
     started=$SECONDS
     nice -n 19 scripts/clang-tidy.sh --build build/asan --with-app
@@ -70,15 +128,8 @@ tidy=$!
     echo "fuzz: done $((SECONDS - started)) s after the sanitizer build"
 ) >"$background_logs/fuzz" 2>&1 &
 fuzz=$!
-# When a stage fails, the script ends and takes them with it.
-end_tree() {
-    local child
-    for child in $(pgrep -P "$1"); do
-        end_tree "$child"
-    done
-    kill "$1" 2>/dev/null || true
-}
-trap 'end_tree "$tidy"; end_tree "$fuzz"; rm -rf "$background_logs"' EXIT
+# When a stage fails, the script ends and takes them with it (end_everything).
+background=("$tidy" "$fuzz")
 
 stage "Windows build, tested under Wine"
 cmake --preset windows
@@ -99,6 +150,7 @@ background_status=0
 wait "$tidy" || background_status=$?
 cat "$background_logs/tidy"
 wait "$fuzz" || background_status=$?
+background=()
 cat "$background_logs/fuzz"
 ((background_status == 0))
 

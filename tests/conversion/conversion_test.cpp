@@ -108,13 +108,28 @@ namespace {
                 2, 8, " 179.9999 " },
             PlacementCase {
                 "RaanEightColumns", [](auto &e) { e.raan = "359.9999"; }, 2, 17, " 359.9999 " },
-            PlacementCase { "AnomalyFourDigitsBeforePoint",
-                [](auto &e) { e.meananomaly = "1234.567"; }, 2, 43, " 1234.567 " },
             PlacementCase { "MeanMotionElevenColumns",
                 [](auto &e) { e.meanmotion = "16.12345678"; }, 2, 52, " 16.12345678 " },
             PlacementCase {
-                "PerigeePointLast", [](auto &e) { e.argperigee = "5."; }, 2, 34, " 005.     " },
-            PlacementCase { "RaanLonePoint", [](auto &e) { e.raan = "."; }, 2, 17, "   0.     " },
+                "PerigeePointLast", [](auto &e) { e.argperigee = "5."; }, 2, 34, " 005.0000 " },
+            PlacementCase { "RaanLonePoint", [](auto &e) { e.raan = "."; }, 2, 17, "   0.0000 " },
+            // JSON writers drop trailing zeros: the field's decimals are filled
+            // with zeros, so every digit column holds a digit.
+            PlacementCase {
+                "InclinationShort", [](auto &e) { e.inclination = "98.997"; }, 2, 8, "  98.9970 " },
+            PlacementCase { "InclinationOneDecimal", [](auto &e) { e.inclination = "5.1"; }, 2, 8,
+                "   5.1000 " },
+            PlacementCase { "RaanShort", [](auto &e) { e.raan = "300.1"; }, 2, 17, " 300.1000 " },
+            PlacementCase {
+                "PerigeeShort", [](auto &e) { e.argperigee = "5.43"; }, 2, 34, " 005.4300 " },
+            PlacementCase {
+                "AnomalyShort", [](auto &e) { e.meananomaly = "37.98"; }, 2, 43, "  37.9800 " },
+            PlacementCase { "AnomalyPointFirstShort", [](auto &e) { e.meananomaly = ".5"; }, 2, 43,
+                "   0.5000 " },
+            PlacementCase { "MeanMotionShort", [](auto &e) { e.meanmotion = "15.4865051"; }, 2, 52,
+                " 15.48650510 1234" },
+            PlacementCase { "MeanMotionBelowTenShort", [](auto &e) { e.meanmotion = "1.5"; }, 2, 52,
+                "  1.50000000 1234" },
             PlacementCase { "ElsetZero", [](auto &e) { e.elsetnumber = "0"; }, 1, 64, "    0" },
             PlacementCase { "RevZeros", [](auto &e) { e.revnumber = "00000"; }, 2, 64, "00000" },
             // An empty text places nothing: its columns stay blank.
@@ -192,6 +207,10 @@ namespace {
     std::string notInteger(std::string_view text)
     {
         return "'" + std::string(text) + "' is not a valid integer value";
+    }
+    std::string notAnEpoch(std::string_view text)
+    {
+        return "'" + std::string(text) + "' is not a valid epoch";
     }
     std::string doesNotFit(std::string_view text)
     {
@@ -284,6 +303,8 @@ namespace {
                 "RaanNineCharacters", { { columns::raan, "1234.5678" } }, doesNotFit("1234.5678") },
             RefusalCase {
                 "PerigeeCompletedToNine", { { columns::perigee, "1000" } }, doesNotFit("1000") },
+            RefusalCase { "AnomalyDecimalsCompletedToNine", { { columns::anomaly, "1234.567" } },
+                doesNotFit("1234.567") },
             RefusalCase { "AnomalyLongNumber", { { columns::anomaly, "9.876500000000000" } },
                 doesNotFit("9.876500000000000") },
             RefusalCase { "ElsetFiveDigits", { { columns::elset, "12345" } }, doesNotFit("12345") },
@@ -348,9 +369,10 @@ namespace {
     {
         static const std::vector<FailingField> fields {
             { "catalogue", columns::catalogue, "4073x", "'4073x' is not a valid catalogue number",
-                "340000", "'340000' is not a valid catalogue number" },
-            { "epoch", columns::epoch, "2024-1X-11T12:02:41.185440", notInteger("1X"),
-                "2024-03-11T-1:02:41.185440", doesNotFit("2024-03-11T-1:02:41.185440") },
+                "3400000000", "'3400000000' is not a valid catalogue number" },
+            { "epoch", columns::epoch, "2024-1X-11T12:02:41.185440",
+                notAnEpoch("2024-1X-11T12:02:41.185440"), "2024-02-30T12:02:41.185440",
+                notAnEpoch("2024-02-30T12:02:41.185440") },
             { "first derivative", columns::firstDerivative, "a", notFloat("a"), "5",
                 doesNotFit("5") },
             { "second derivative", columns::secondDerivative, "b", notFloat("b"), "2E10",
@@ -407,6 +429,25 @@ namespace {
                             ThrowsMessage<ConversionError>(StrEq(expected)));
                     }
                 }
+            }
+        }
+    }
+
+    // The catalogue number is placed first: a record whose number the form
+    // cannot carry is left out whatever its other fields hold.
+    TEST(FailureOrder, ANumberNotCarriedComesBeforeAnyFailingField)
+    {
+        for (const FailingField &field : failingFieldsInPlacingOrder()) {
+            if (field.column.number == columns::catalogue.number)
+                continue;
+            for (const std::string &text : { field.wrongForm, field.tooWide }) {
+                SCOPED_TRACE(std::string(field.name) + " '" + text + "'");
+                Conversion conversion;
+                conversion.splitRow(
+                    withColumn(withColumn(exampleRow, columns::catalogue.number, "799501621"),
+                        field.column.number, text),
+                    2);
+                EXPECT_THROW(conversion.ConvertTLE(), NumberNotCarried);
             }
         }
     }
@@ -687,6 +728,8 @@ namespace {
         } catch (const ConversionError &error) {
             EXPECT_STREQ(error.what(), "'0.05x2' is not a valid floating point value");
             EXPECT_EQ(error.line(), 5);
+            EXPECT_EQ(error.written(), 2);
+            EXPECT_EQ(error.outputName(), (m_folder.path() / "e.TLE").string());
         }
         EXPECT_EQ(readBytes(m_folder.path() / "e.TLE"),
             std::string(exampleEntry) + std::string(exampleEntry));
@@ -724,26 +767,25 @@ namespace {
         EXPECT_EQ(conversion.renumbercounter, 20006);
     }
 
-    TEST_F(Run, FiveDigitNumbersEndOnTheFirstNumberWithout)
+    TEST_F(Run, FiveDigitNumbersLeaveOutTheNumbersWithout)
     {
         const std::string input = write("stand-ins.csv", dataFile("stand-ins.csv"));
         conversion.fivedigitmode = 1;
-        EXPECT_THAT([&] { conversion.convertFile(input); },
-            ThrowsMessage<ConversionError>(
-                StrEq("Catalogue number '120000' is above 119999 and has no five-digit stand-in")));
+        const RunResult result = conversion.convertFile(input);
         EXPECT_EQ(
             readBytes(m_folder.path() / "stand-ins.TLE"), dataFile("stand-ins-five-digit.tle"));
-
-        // Without the rows above 119999 it converts, and no number is in letter form.
-        std::string rows = dataFile("stand-ins.csv");
-        rows.erase(
-            rows.find("OBJECT 120000"), rows.find("VANGUARD 1") - rows.find("OBJECT 120000"));
-        const RunResult result = conversion.convertFile(write("fewer.csv", rows));
         EXPECT_EQ(result.count, 6);
         EXPECT_EQ(result.letterNumbers, 0);
-        // The letter form again once the mode is off.
+        EXPECT_EQ(result.leftOut, 1);
+        EXPECT_EQ(result.leftOutNumbers, std::vector<std::string> { "110000" });
+        EXPECT_EQ(result.highestCarried, 109'999U);
+        // The letter form again once the mode is off: every number carried.
         conversion.fivedigitmode = 0;
-        EXPECT_EQ(load(input).letterNumbers, 4);
+        const RunResult letters = load(input);
+        EXPECT_EQ(letters.letterNumbers, 4);
+        EXPECT_EQ(letters.leftOut, 0);
+        EXPECT_TRUE(letters.leftOutNumbers.empty());
+        EXPECT_EQ(letters.highestCarried, 339'999U);
         EXPECT_EQ(readBytes(m_folder.path() / "stand-ins.TLE"), dataFile("stand-ins.tle"));
     }
 

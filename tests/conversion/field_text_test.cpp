@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace varnholt {
 namespace {
@@ -20,6 +21,18 @@ namespace {
     std::string FiveDigitNumber(std::string_view text)
     {
         return CatalogueNumber(text, CatalogueForm::fiveDigits);
+    }
+
+    // The standard form of the angles' fields (four decimals) and the mean motion's (eight).
+    std::string FourDecimals(std::string_view text)
+    {
+        std::string scratch;
+        return std::string(CompleteFixed(text, 4, scratch));
+    }
+    std::string EightDecimals(std::string_view text)
+    {
+        std::string scratch;
+        return std::string(CompleteFixed(text, 8, scratch));
     }
 
     struct FieldCase {
@@ -117,11 +130,8 @@ namespace {
                 "NoSecondsDecimals", ConvertEpoch, "2024-01-05T06:00:00", "24005.25000000" },
             FieldCase {
                 "JustBelowShort", ConvertEpoch, "2024-01-01T00:03:09.000000", "24001.00218750" },
-            FieldCase { "BlankForT", ConvertEpoch, "2024-03-21 12:03:38.416512", "24081.50252796" },
-            FieldCase { "Month13", ConvertEpoch, "2024-13-05T06:00:00", "24006.25000000" },
-            FieldCase { "Month0", ConvertEpoch, "2024-00-05T06:00:00", "24005.25000000" },
-            FieldCase { "Published", ConvertEpoch, "2026-08-02T23:48:41.752224", "26214.99214991" },
-            FieldCase { "DecimalHour", ConvertEpoch, "2024-01-01T.5:00:00", "24001.02083333" }),
+            FieldCase {
+                "Published", ConvertEpoch, "2026-08-02T23:48:41.752224", "26214.99214991" }),
         caseName);
 
     INSTANTIATE_TEST_SUITE_P(CatalogueNumberField,
@@ -138,18 +148,46 @@ namespace {
             FieldCase { "AlreadyAlpha", CatalogueNumber, "B1234", "B1234" }),
         caseName);
 
-    // Stand-ins: 100000-119999 less 20000; numbers up to 99999 as in the letter form.
+    // Stand-ins: 100000-109999 less 10000; numbers up to 99999 as in the letter form.
     INSTANTIATE_TEST_SUITE_P(FiveDigitCatalogueNumber,
         FieldConversion,
         ::testing::Values(FieldCase { "Unchanged", FiveDigitNumber, "40732", "40732" },
             FieldCase { "ZeroFilled", FiveDigitNumber, "5", "00005" },
             FieldCase { "HighestFiveDigit", FiveDigitNumber, "99999", "99999" },
-            FieldCase { "First", FiveDigitNumber, "100000", "80000" },
-            FieldCase { "Within", FiveDigitNumber, "100401", "80401" },
-            FieldCase { "Last", FiveDigitNumber, "119999", "99999" },
-            FieldCase { "LeadingZeros", FiveDigitNumber, "00000100401", "80401" },
-            FieldCase { "LetterFormRead", FiveDigitNumber, "A0401", "80401" },
-            FieldCase { "LetterFormLast", FiveDigitNumber, "B9999", "99999" }),
+            FieldCase { "First", FiveDigitNumber, "100000", "90000" },
+            FieldCase { "Within", FiveDigitNumber, "100401", "90401" },
+            FieldCase { "Last", FiveDigitNumber, "109999", "99999" },
+            FieldCase { "LeadingZeros", FiveDigitNumber, "00000100401", "90401" },
+            FieldCase { "LetterFormRead", FiveDigitNumber, "A0401", "90401" },
+            FieldCase { "LetterFormLast", FiveDigitNumber, "A9999", "99999" }),
+        caseName);
+
+    // A well-formed number the form has no room for is not an error: the run
+    // leaves its record out. Texts that are no number stay errors (below).
+    struct NotCarriedCase {
+        const char *name;
+        Conversion convert;
+        std::string text;
+    };
+
+    class NumberBeyondTheForm : public ::testing::TestWithParam<NotCarriedCase> { };
+
+    TEST_P(NumberBeyondTheForm, IsNotCarried)
+    {
+        EXPECT_THROW(GetParam().convert(GetParam().text), NumberNotCarried);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(CatalogueNumberField,
+        NumberBeyondTheForm,
+        ::testing::Values(NotCarriedCase { "LettersFirstBeyond", CatalogueNumber, "340000" },
+            NotCarriedCase { "LettersNineDigits", CatalogueNumber, "799501621" },
+            NotCarriedCase { "LettersNineWithZeros", CatalogueNumber, "000340000" },
+            NotCarriedCase { "FiveDigitFirstBeyond", FiveDigitNumber, "110000" },
+            NotCarriedCase { "FiveDigitAnalyst", FiveDigitNumber, "270449" },
+            NotCarriedCase { "FiveDigitNineDigits", FiveDigitNumber, "799501621" },
+            NotCarriedCase { "FiveDigitLetterForm", FiveDigitNumber, "B0000" },
+            NotCarriedCase { "FiveDigitLastLetter", FiveDigitNumber, "Z9999" },
+            NotCarriedCase { "FiveDigitWithZeros", FiveDigitNumber, "000110000" }),
         caseName);
 
     INSTANTIATE_TEST_SUITE_P(Eccentricity,
@@ -172,6 +210,24 @@ namespace {
             FieldCase { "Longer", IntlDesignator, "1999-025ABCDE", "99025ABC" },
             FieldCase { "Short", IntlDesignator, "199", "9" },
             FieldCase { "Empty", IntlDesignator, "", "" }),
+        caseName);
+
+    INSTANTIATE_TEST_SUITE_P(StandardForm,
+        FieldConversion,
+        ::testing::Values(FieldCase { "AsPublished", FourDecimals, "51.6416", "51.6416" },
+            FieldCase { "ShortestJson", FourDecimals, "98.997", "98.9970" },
+            FieldCase { "TwoDecimals", FourDecimals, "37.98", "37.9800" },
+            FieldCase { "PointFirst", FourDecimals, ".7392", "0.7392" },
+            FieldCase { "PointFirstShort", FourDecimals, ".5", "0.5000" },
+            FieldCase { "Whole", FourDecimals, "300", "300.0000" },
+            FieldCase { "PointLast", FourDecimals, "5.", "5.0000" },
+            FieldCase { "MoreDecimalsKept", FourDecimals, "51.64160", "51.64160" },
+            FieldCase { "PointFirstMoreDecimals", FourDecimals, ".73921", "0.73921" },
+            FieldCase { "Empty", FourDecimals, "", "" },
+            FieldCase { "NotPlainUnchanged", FourDecimals, "-5.1", "-5.1" },
+            FieldCase { "MeanMotionShort", EightDecimals, "15.4865051", "15.48650510" },
+            FieldCase { "MeanMotionAsPublished", EightDecimals, "15.48650510", "15.48650510" },
+            FieldCase { "MeanMotionWhole", EightDecimals, "2", "2.00000000" }),
         caseName);
 
     INSTANTIATE_TEST_SUITE_P(Padding,
@@ -214,31 +270,24 @@ namespace {
             FailureCase { "NdotTooLarge", ConvertNdot, "1.5", "'1.5' does not fit its TLE field" },
             FailureCase { "NdotRoundsToOne", ConvertNdot, "-.999999999",
                 "'-.999999999' does not fit its TLE field" },
-            FailureCase { "EpochMonth", ConvertEpoch, "2024-1X-05T06:00:00",
-                "'1X' is not a valid integer value" },
-            FailureCase { "EpochDateOnly", ConvertEpoch, "2024-01-01",
-                "'' is not a valid floating point value" },
-            FailureCase { "EpochEmpty", ConvertEpoch, "", "'' is not a valid integer value" },
-            FailureCase { "EpochSecondsBeforeHours", ConvertEpoch, "2024-01-01TAB:CD:EF",
-                "'EF' is not a valid floating point value" },
-            FailureCase { "EpochNegativeTime", ConvertEpoch, "2024-01-01T-1:00:00",
-                "'2024-01-01T-1:00:00' does not fit its TLE field" },
             FailureCase {
                 "CatalogueEmpty", CatalogueNumber, "", "'' is not a valid catalogue number" },
             FailureCase { "CatalogueNegative", CatalogueNumber, "-5",
                 "'-5' is not a valid catalogue number" },
-            FailureCase { "CatalogueTooLarge", CatalogueNumber, "340000",
-                "'340000' is not a valid catalogue number" },
             FailureCase { "CatalogueLetterI", CatalogueNumber, "I0000",
                 "'I0000' is not a valid catalogue number" },
+            FailureCase { "CatalogueLowerCase", CatalogueNumber, "a0000",
+                "'a0000' is not a valid catalogue number" },
             FailureCase { "CatalogueBlank", CatalogueNumber, " 25544",
                 "' 25544' is not a valid catalogue number" },
-            FailureCase { "FiveDigitFirstWithout", FiveDigitNumber, "120000",
-                "Catalogue number '120000' is above 119999 and has no five-digit stand-in" },
-            FailureCase { "FiveDigitLetterForm", FiveDigitNumber, "C0000",
-                "Catalogue number 'C0000' is above 119999 and has no five-digit stand-in" },
-            FailureCase { "FiveDigitBeyondLetters", FiveDigitNumber, "0001234567",
-                "Catalogue number '0001234567' is above 119999 and has no five-digit stand-in" },
+            FailureCase { "CatalogueTenDigits", CatalogueNumber, "0001234567",
+                "'0001234567' is not a valid catalogue number" },
+            FailureCase { "CatalogueTenDigitsBeyond", CatalogueNumber, "1234567890",
+                "'1234567890' is not a valid catalogue number" },
+            FailureCase { "FiveDigitTenDigits", FiveDigitNumber, "0000110000",
+                "'0000110000' is not a valid catalogue number" },
+            FailureCase { "FiveDigitSign", FiveDigitNumber, "+120000",
+                "'+120000' is not a valid catalogue number" },
             FailureCase { "FiveDigitNotANumber", FiveDigitNumber, "1x0000",
                 "'1x0000' is not a valid catalogue number" },
             FailureCase {
@@ -247,6 +296,110 @@ namespace {
                 "'-.001' does not fit its TLE field" },
             FailureCase { "EccentricityText", EccentricityDigits, "x",
                 "'x' is not a valid floating point value" }),
+        caseName);
+
+    // Every form of the epoch that names the same instant gives the same text:
+    // with a date or a day of the year, with or without a fraction (of any
+    // length, read to the microsecond) and a "Z"; 24:00:00 and a 60th second
+    // are the next day's start, December 31's the next year's.
+    struct EpochFormsCase {
+        const char *name;
+        std::string expected;
+        std::vector<std::string> forms;
+    };
+
+    class EpochForms : public ::testing::TestWithParam<EpochFormsCase> { };
+
+    TEST_P(EpochForms, GiveTheSameText)
+    {
+        for (const std::string &form : GetParam().forms)
+            EXPECT_EQ(ConvertEpoch(form), GetParam().expected) << form;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Instants,
+        EpochForms,
+        ::testing::Values(EpochFormsCase { "Published", "24081.50252796",
+                              { "2024-03-21T12:03:38.416512", "2024-03-21T12:03:38.416512Z",
+                                  "2024-081T12:03:38.416512", "2024-081T12:03:38.416512Z",
+                                  "2024-03-21T12:03:38.4165120", "2024-081T12:03:38.416512000Z" } },
+            EpochFormsCase { "WholeSeconds", "26263.41666666",
+                { "2026-09-20T10:00:00", "2026-09-20T10:00:00Z", "2026-09-20T10:00:00.000",
+                    "2026-09-20T10:00:00.000000", "2026-263T10:00:00", "2026-263T10:00:00.000",
+                    "2026-263T10:00:00Z", "2026-09-20T09:59:60", "2026-263T09:59:60.000Z" } },
+            EpochFormsCase { "FractionBeyondMicroseconds", "26263.41666809",
+                { "2026-09-20T10:00:00.123456", "2026-263T10:00:00.1234567",
+                    "2026-09-20T10:00:00.123456999Z" } },
+            EpochFormsCase { "Midnight", "26264.00000000",
+                { "2026-09-21T00:00:00", "2026-09-20T24:00:00", "2026-263T24:00:00Z",
+                    "2026-09-20T24:00:00.000000", "2026-09-20T23:59:60",
+                    "2026-264T00:00:00.000000" } },
+            EpochFormsCase { "YearEnd", "27001.00000000",
+                { "2027-01-01T00:00:00", "2026-12-31T24:00:00", "2026-365T23:59:60Z" } },
+            EpochFormsCase { "LeapSecondFraction", "27001.00000578",
+                { "2027-01-01T00:00:00.5", "2026-12-31T23:59:60.5", "2026-365T23:59:60.500Z" } },
+            EpochFormsCase { "LeapYearsLastDay", "24366.50000000",
+                { "2024-12-31T12:00:00", "2024-366T12:00:00" } },
+            EpochFormsCase { "LeapYearsEnd", "25001.00000000",
+                { "2025-01-01T00:00:00", "2024-12-31T24:00:00", "2024-366T23:59:60" } },
+            EpochFormsCase { "LeapDay", "24060.99999999",
+                { "2024-02-29T23:59:59.999999", "2024-060T23:59:59.999999Z" } },
+            EpochFormsCase { "FirstYear", "57277.81150462",
+                { "1957-10-04T19:28:34", "1957-277T19:28:34.000Z" } },
+            EpochFormsCase {
+                "LastYear", "56366.99998842", { "2056-12-31T23:59:59", "2056-366T23:59:59Z" } }),
+        caseName);
+
+    // An epoch that is not of these forms, or names no instant the TLE can
+    // write, is refused, naming the whole text.
+    class EpochRefused : public ::testing::TestWithParam<FieldCase> { };
+
+    TEST_P(EpochRefused, NamingTheWholeText)
+    {
+        const std::string &text = GetParam().text;
+        EXPECT_THAT([&] { ConvertEpoch(text); },
+            ThrowsMessage<ConversionError>(StrEq("'" + text + "' is not a valid epoch")));
+    }
+
+    const auto epoch = [](const char *name, const char *text) {
+        return FieldCase { name, ConvertEpoch, text, "" };
+    };
+
+    INSTANTIATE_TEST_SUITE_P(Epochs,
+        EpochRefused,
+        ::testing::Values(epoch("February30", "2026-02-30T00:00:00"),
+            epoch("February29NotLeap", "2025-02-29T00:00:00"),
+            epoch("April31", "2026-04-31T00:00:00"),
+            epoch("Month13", "2026-13-01T00:00:00"),
+            epoch("Month0", "2026-00-10T00:00:00"),
+            epoch("Day0", "2026-01-00T00:00:00"),
+            epoch("DayOfYear366NotLeap", "2026-366T00:00:00"),
+            epoch("DayOfYear0", "2026-000T00:00:00"),
+            epoch("Hour25", "2026-01-01T25:00:00"),
+            epoch("Hour24Later", "2026-01-01T24:00:01"),
+            epoch("Hour24Minutes", "2026-01-01T24:30:00"),
+            epoch("Hour24Fraction", "2026-01-01T24:00:00.1"),
+            epoch("Minute60", "2026-01-01T12:60:00"),
+            epoch("Second61", "2026-01-01T12:00:61"),
+            epoch("Offset", "2026-01-01T12:00:00+01:00"),
+            epoch("ZeroOffset", "2026-01-01T12:00:00+00:00"),
+            epoch("LowerCaseZ", "2026-01-01T12:00:00z"),
+            epoch("Year1956", "1956-12-31T12:00:00"),
+            epoch("Year2057", "2057-01-01T00:00:00"),
+            epoch("CarriedPast2056", "2056-12-31T24:00:00"),
+            epoch("DateOnly", "2026-01-01"),
+            epoch("BlankForT", "2026-01-01 12:00:00"),
+            epoch("NoSeconds", "2026-01-01T12:00"),
+            epoch("PointWithoutDigits", "2026-01-01T12:00:00."),
+            epoch("OneDigitMonth", "2026-1-01T12:00:00"),
+            epoch("Empty", ""),
+            epoch("LetterInMonth", "2024-1X-05T06:00:00"),
+            epoch("NegativeHour", "2024-01-01T-1:00:00"),
+            epoch("DecimalHour", "2024-01-01T.5:00:00"),
+            epoch("TwoZ", "2026-01-01T12:00:00ZZ"),
+            epoch("BlankAfter", "2026-01-01T12:00:00.5 "),
+            epoch("TwoDigitYear", "26-01-01T12:00:00"),
+            epoch("PublishedLengthBadSeparator", "2024-03-21T12:03:38,416512"),
+            epoch("PublishedLengthMonth13", "2024-13-21T12:03:38.416512")),
         caseName);
 
     // The day fraction is taken from the exact time for the common form; it

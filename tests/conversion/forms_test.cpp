@@ -42,13 +42,16 @@ namespace {
         int count = 0;
         std::string message; ///< empty when the run threw nothing
         int line = 0;
+        int written = 0; ///< the error's count of entries written before it
         bool outputExists = false;
         std::string output;
+        RunResult result; ///< the whole result, when the run threw nothing
     };
 
     struct Modes {
         bool renumber = false;
         std::size_t nameWidth = 0;
+        bool fiveDigit = false;
     };
 
     /// Converts the file `input` (convertFile), or its bytes through an open
@@ -58,6 +61,7 @@ namespace {
         Conversion conversion;
         conversion.renumbermode = modes.renumber ? 1 : 0;
         conversion.namewidth = modes.nameWidth;
+        conversion.fivedigitmode = modes.fiveDigit ? 1 : 0;
         Ending ending;
         try {
             RunResult result;
@@ -69,9 +73,13 @@ namespace {
             }
             ending.outcome = result.outcome;
             ending.count = result.count;
+            ending.result = result;
         } catch (const ConversionError &error) {
             ending.message = error.what();
             ending.line = error.line();
+            ending.written = error.written();
+            // Named whenever the run created it.
+            EXPECT_EQ(error.outputName(), fs::exists(output) ? output.string() : "");
         }
         ending.outputExists = fs::exists(output);
         ending.output = readBytes(output);
@@ -346,7 +354,8 @@ namespace {
             EXPECT_EQ(ending.message, c.message);
             EXPECT_EQ(ending.line, c.message.empty() ? 0 : 3);
             EXPECT_EQ(ending.count, c.message.empty() ? c.count : 0);
-            EXPECT_EQ(ending.output.size(), c.count * exampleEntry.size());
+            EXPECT_EQ(
+                ending.output.size(), static_cast<std::size_t>(c.count) * exampleEntry.size());
         }
     }
 
@@ -606,6 +615,112 @@ namespace {
                 "[" + record + ",\n\n" + recordWith("INCLINATION", "\"0.05x2\"") + "]", 1,
                 "'0.05x2' is not a valid floating point value", 3 }),
         caseName);
+
+    // Records whose catalogue numbers the TLE form cannot carry are left out
+    // and counted, in every form; the run goes on past them.
+
+    enum class Form { positional, named, json };
+
+    /// The example row once for each of `numbers`, as a file of `form`.
+    std::string exampleFile(Form form, const std::vector<std::string> &numbers)
+    {
+        std::string bytes = form == Form::positional ? std::string(header) + "\n"
+            : form == Form::named                    ? quotedEach(std::string(header)) + "\r\n"
+                                                     : "[\n";
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            const std::string &number = numbers[k];
+            if (form == Form::json) {
+                // A JSON number cannot begin with 0.
+                const bool plain = number.find_first_not_of("0123456789") == std::string::npos
+                    && number[0] != '0';
+                bytes += (k == 0 ? "" : ",\n")
+                    + jsonRecord("NORAD_CAT_ID", plain ? number : "\"" + number + "\"");
+            } else {
+                const std::string row = csvRow("NORAD_CAT_ID", number);
+                bytes += (form == Form::named ? quotedEach(row) : row) + "\n";
+            }
+        }
+        return form == Form::json ? bytes + "\n]\n" : bytes;
+    }
+
+    struct LeftOutCase {
+        const char *name;
+        Form form;
+        bool fiveDigit;
+    };
+
+    class LeftOut : public ::testing::TestWithParam<LeftOutCase> { };
+
+    TEST_P(LeftOut, AreCountedAndTheFirstNamed)
+    {
+        const LeftOutCase &c = GetParam();
+        const testing::TemporaryFolder folder("left");
+        // 1,000 rows, five of them spread among the others with numbers the form
+        // has no room for (nine digits, leading zeros as the input has them).
+        std::vector<std::string> numbers(1000, "40732");
+        const std::vector<std::string> beyond = c.fiveDigit
+            ? std::vector<std::string> { "110000", "270449", "C0000", "799501621", "000110000" }
+            : std::vector<std::string> { "799501621", "000340000", "340000", "999999999",
+                  "799501622" };
+        for (std::size_t k = 0; k < beyond.size(); ++k)
+            numbers[k * 249 + (k == 0 ? 1 : 0)] = beyond[k];
+        const Ending ending
+            = convertBytes(folder, exampleFile(c.form, numbers), { false, 0, c.fiveDigit });
+        ASSERT_EQ(ending.message, "");
+        EXPECT_EQ(ending.outcome, RunOutcome::Converted);
+        EXPECT_EQ(ending.count, 995);
+        EXPECT_EQ(ending.result.leftOut, 5);
+        EXPECT_EQ(ending.result.leftOutNumbers,
+            std::vector<std::string>(beyond.begin(), beyond.begin() + 3));
+        EXPECT_EQ(ending.result.highestCarried, c.fiveDigit ? 109'999U : 339'999U);
+        std::string entries;
+        for (int k = 0; k < 995; ++k)
+            entries += exampleEntry;
+        EXPECT_EQ(ending.output, entries);
+    }
+
+    // A number that is no number still ends the run, and the error says how
+    // many entries were written before it.
+    TEST_P(LeftOut, AreNoCoverForAMalformedNumber)
+    {
+        const LeftOutCase &c = GetParam();
+        const testing::TemporaryFolder folder("malformed");
+        const Ending ending = convertBytes(folder,
+            exampleFile(c.form, { "40732", "799501621", "40732", "-5", "40732" }),
+            { false, 0, c.fiveDigit });
+        EXPECT_EQ(ending.message, "'-5' is not a valid catalogue number");
+        EXPECT_EQ(ending.line, 5);
+        EXPECT_EQ(ending.written, 2);
+        EXPECT_EQ(ending.output, std::string(exampleEntry) + std::string(exampleEntry));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Forms,
+        LeftOut,
+        ::testing::Values(LeftOutCase { "Positional", Form::positional, false },
+            LeftOutCase { "PositionalFiveDigit", Form::positional, true },
+            LeftOutCase { "Named", Form::named, false },
+            LeftOutCase { "NamedFiveDigit", Form::named, true },
+            LeftOutCase { "Json", Form::json, false },
+            LeftOutCase { "JsonFiveDigit", Form::json, true }),
+        caseName);
+
+    // Every run says what its form carries, also one that converts nothing.
+    TEST(LeftOutRun, HighestCarriedIsSetWhateverHappens)
+    {
+        const testing::TemporaryFolder folder("highest");
+        for (const bool fiveDigit : { false, true }) {
+            const std::uint32_t highest = fiveDigit ? 109'999 : 339'999;
+            const Modes modes { false, 0, fiveDigit };
+            EXPECT_EQ(convertBytes(folder, "NOT A HEADER\n", modes).result.highestCarried, highest);
+            EXPECT_EQ(convertBytes(folder, "[]", modes).result.highestCarried, highest);
+            const Ending none
+                = convertBytes(folder, exampleFile(Form::positional, { "888888888" }), modes);
+            EXPECT_EQ(none.result.leftOut, 1);
+            EXPECT_EQ(none.count, 0);
+            EXPECT_TRUE(none.outputExists);
+            EXPECT_EQ(none.output, "");
+        }
+    }
 
     // Records over many input buffers: each is read whole, and the line of a
     // record far into the file is counted right.

@@ -231,7 +231,7 @@ namespace {
 
     TEST_F(LoadCommandRun, EachCommandWritesItsNumbersAndTheNextLoadTheFilesOwn)
     {
-        // 100000 is written A0000 in letter form, 80000 as a five-digit stand-in.
+        // 100000 is written A0000 in letter form, 90000 as a five-digit stand-in.
         std::string high = row;
         high.replace(high.find(",40732,"), 7, ",100000,");
         const std::string input = write("h.csv", std::string(header) + "\n" + high + "\n");
@@ -242,7 +242,7 @@ namespace {
         EXPECT_EQ(load.loadAndRenumber()->letterNumbers, 0);
         EXPECT_EQ(catalogueNumber(), "20001");
         EXPECT_EQ(load.loadWithFiveDigitNumbers()->letterNumbers, 0);
-        EXPECT_EQ(catalogueNumber(), "80000");
+        EXPECT_EQ(catalogueNumber(), "90000");
         const std::optional<RunResult> plain = load.loadCSVfile();
         EXPECT_EQ(plain->letterNumbers, 1);
         EXPECT_EQ(catalogueNumber(), "A0000");

@@ -259,13 +259,30 @@ void checkEccentricity(std::string_view text)
 
 void checkCatalogue(std::string_view text)
 {
-    std::string message;
-    const auto result = attempt([&] { return CatalogueNumber(text); }, message);
-    const auto expected = referenceCatalogueText(text);
-    if (expected)
-        require(result == expected, "catalogue number reshaped wrongly", text);
-    else
-        require(!result && message == catalogueText(text), "catalogue number: wrong failure", text);
+    for (const bool fiveDigits : { false, true }) {
+        const CatalogueForm form = fiveDigits ? CatalogueForm::fiveDigits : CatalogueForm::letters;
+        std::string message;
+        bool notCarried = false;
+        std::optional<std::string> result;
+        try {
+            result = attempt([&] { return CatalogueNumber(text, form); }, message);
+        } catch (const NumberNotCarried &) {
+            notCarried = true;
+        }
+        switch (referenceCatalogueFate(text, fiveDigits ? 109999 : 339999)) {
+        case CatalogueFate::written:
+            require(result == referenceCatalogueText(text, fiveDigits),
+                "catalogue number reshaped wrongly", text);
+            break;
+        case CatalogueFate::leftOut:
+            require(notCarried, "a catalogue number beyond the form was not left out", text);
+            break;
+        case CatalogueFate::refused:
+            require(!result && !notCarried && message == catalogueText(text),
+                "catalogue number: wrong failure", text);
+            break;
+        }
+    }
 }
 
 std::string_view part(std::string_view text, std::size_t from, std::size_t to)
@@ -273,69 +290,140 @@ std::string_view part(std::string_view text, std::size_t from, std::size_t to)
     return text.size() < from ? std::string_view() : text.substr(from - 1, to - from + 1);
 }
 
-// The epoch by its reference rule, or the message of its first failing part.
-std::string referenceEpoch(std::string_view text, bool &failed)
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and
+// back (the civil-date algorithms of H. Hinnant).
+long long daysFromCivil(long long y, long long m, long long d)
 {
-    failed = true;
-    const std::string_view yearText = part(text, 3, 4);
-    const auto month = referenceInteger(part(text, 6, 7));
-    if (!month)
-        return integerText(part(text, 6, 7));
-    const auto year = referenceInteger(yearText);
-    if (!year)
-        return integerText(yearText);
-    static constexpr int before[] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
-    long day = *month >= 1 && *month <= 12 ? before[*month - 1] : 0;
-    if (*year % 4 == 0 && *month > 2)
-        ++day;
-    const auto dayOfMonth = referenceInteger(part(text, 9, 10));
-    if (!dayOfMonth)
-        return integerText(part(text, 9, 10));
-    day += *dayOfMonth;
-    double values[3] = {};
-    const std::string_view parts[3]
-        = { part(text, 18, 26), part(text, 12, 13), part(text, 15, 16) };
-    for (int k = 0; k < 3; ++k) {
-        const auto d = referenceDecimal(parts[k]);
-        bool range = false;
-        if (!d || std::isinf(values[k] = referenceDouble(*d, range)))
-            return floatText(parts[k]);
-        if (range && std::fabs(values[k]) < DBL_MIN)
-            values[k] = 0; // the reader takes an underflow as zero
+    y -= m <= 2 ? 1 : 0;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+long long yearOfDays(long long z)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long m = mp + (mp < 10 ? 3 : -9);
+    return yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+// Whether `text` is digits where `pattern` has "d" and the same character elsewhere.
+bool shaped(std::string_view text, std::string_view pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (pattern[k] == 'd' ? !isDigitChar(text[k]) : text[k] != pattern[k])
+            return false;
+    return true;
+}
+
+long long number(std::string_view digits)
+{
+    return std::strtoll(std::string(digits).c_str(), nullptr, 10);
+}
+
+// The epoch by its reference rule: a date (year, month and day, or year and
+// day of the year) and "T", then hh:mm:ss, a fraction of any length read
+// to the microsecond and a "Z", each optional; the instant carried into the
+// next day from 24:00:00 and the 60th second. Nothing for a text that is
+// not one, or names no date or time, or a year outside 1957-2056.
+std::optional<std::string> referenceEpochText(std::string_view text)
+{
+    const std::size_t t = text.find('T');
+    if (t == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view date = text.substr(0, t);
+    std::string_view time = text.substr(t + 1);
+    if (time.ends_with('Z'))
+        time.remove_suffix(1);
+    long long days = 0; // from 1970-01-01
+    const long long year = number(date.substr(0, 4));
+    if (shaped(date, "dddd-dd-dd")) {
+        const long long month = number(date.substr(5, 2));
+        const long long day = number(date.substr(8, 2));
+        days = daysFromCivil(year, month, day);
+        // A date the calendar does not have lands on another.
+        if (month < 1 || month > 12 || day < 1 || daysFromCivil(year, month, 1) + day - 1 != days
+            || (month < 12 ? daysFromCivil(year, month + 1, 1) : daysFromCivil(year + 1, 1, 1))
+                <= days)
+            return std::nullopt;
+    } else if (shaped(date, "dddd-ddd")) {
+        const long long day = number(date.substr(5, 3));
+        days = daysFromCivil(year, 1, 1) + day - 1;
+        if (day < 1 || yearOfDays(days) != year)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
     }
-    const double f = (values[1] * 60 + values[2] + values[0] / 60) / 1440;
-    if (f < 0)
-        return fitText(text);
-    std::string fraction(8, '0');
+    if (time.size() < 8 || !shaped(time.substr(0, 8), "dd:dd:dd"))
+        return std::nullopt;
+    const long long hours = number(time.substr(0, 2));
+    const long long minutes = number(time.substr(3, 2));
+    const long long seconds = number(time.substr(6, 2));
+    std::string fraction;
+    if (time.size() > 8) {
+        if (time[8] != '.' || time.size() == 9)
+            return std::nullopt;
+        fraction = time.substr(9);
+        if (fraction.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+    }
+    const bool fractionZero = fraction.find_first_not_of('0') == std::string::npos;
+    fraction.resize(6, '0');
+    if (minutes > 59 || seconds > 60 || hours > 24
+        || (hours == 24 && (minutes != 0 || seconds != 0 || !fractionZero)))
+        return std::nullopt;
+    long long micro = ((hours * 60 + minutes) * 60 + seconds) * 1000000 + number(fraction);
+    days += micro / 86400000000;
+    micro %= 86400000000;
+    const long long carriedYear = yearOfDays(days);
+    if (year < 1957 || year > 2056 || carriedYear > 2056)
+        return std::nullopt;
+    // The day fraction (H x 60 + M + S / 60) / 1440 in double precision, the
+    // seconds read from their decimal text.
+    char secondsText[32];
+    std::snprintf(
+        secondsText, sizeof secondsText, "%lld.%06lld", micro / 1000000 % 60, micro % 1000000);
+    const double f
+        = (static_cast<double>(micro / 3600000000) * 60 + static_cast<double>(micro / 60000000 % 60)
+              + std::strtod(secondsText, nullptr) / 60)
+        / 1440;
+    std::string digits(8, '0');
     if (f != 0) {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.14e", f);
-        const std::string s = buffer;
-        const std::string mantissa = s.substr(0, 1) + s.substr(2, 14);
-        const int power = std::atoi(s.c_str() + s.find('e') + 1);
+        const std::string e = buffer;
+        const std::string mantissa = e.substr(0, 1) + e.substr(2, 14);
+        const int power = std::atoi(e.c_str() + e.find('e') + 1);
         for (int j = 1; j <= 8; ++j)
             if (power + j >= 0 && power + j < 15)
-                fraction[static_cast<std::size_t>(j - 1)]
+                digits[static_cast<std::size_t>(j - 1)]
                     = mantissa[static_cast<std::size_t>(power + j)];
     }
-    std::string dayText = std::to_string(day);
-    if (dayText.size() < 3)
-        dayText.insert(0, 3 - dayText.size(), '0');
-    failed = false;
-    return std::string(yearText) + dayText + "." + fraction;
+    char result[32];
+    std::snprintf(result, sizeof result, "%02lld%03lld.%s", carriedYear % 100,
+        days - daysFromCivil(carriedYear, 1, 1) + 1, digits.c_str());
+    return std::string(result);
 }
 
 void checkEpoch(std::string_view text)
 {
     std::string message;
     const auto result = attempt([&] { return ConvertEpoch(text); }, message);
-    bool failed = false;
-    const std::string expected = referenceEpoch(text, failed);
-    if (failed)
-        require(!result && message == expected, "epoch: wrong failure", message + " / " + expected);
+    const auto expected = referenceEpochText(text);
+    if (!expected)
+        require(!result && message == epochText(text), "epoch: wrong failure", message);
     else
         require(result == expected, "epoch converted wrongly",
-            std::string(text) + " -> " + result.value_or(message) + " / " + expected);
+            std::string(text) + " -> " + result.value_or(message) + " / " + *expected);
 }
 
 } // namespace

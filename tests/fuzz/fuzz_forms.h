@@ -47,10 +47,12 @@ inline FormRun runOn(std::string_view bytes)
 }
 
 /// The entry, or the error message, that the 17 `texts` give as a row read
-/// by position; nothing when a text holds a comma, which such a row cannot.
+/// by position, or that the row is left out; nothing when a text holds a
+/// comma, which such a row cannot.
 struct RowEnding {
     bool failed = false;
     std::string text; ///< the entry's three lines with their CR LF ends, or the message
+    bool leftOut = false; ///< its catalogue number is beyond what the form carries
 };
 
 inline std::optional<RowEnding> positionalEnding(
@@ -67,6 +69,8 @@ inline std::optional<RowEnding> positionalEnding(
         conversion.ConvertTLE();
     } catch (const ConversionError &error) {
         return RowEnding { true, error.what() };
+    } catch (const NumberNotCarried &) {
+        return RowEnding { false, {}, true };
     }
     return RowEnding { false,
         std::string(conversion.elementSet.satname) + "\r\n" + conversion.line1 + "\r\n"

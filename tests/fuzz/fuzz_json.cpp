@@ -99,10 +99,25 @@ std::optional<Json> parseWhole(std::string_view json)
     }
 }
 
+// The text the run reads for a record's catalogue number, as far as the
+// DOM shows it: a string's own, a non-negative integer's digits (a JSON
+// number has no zeros in front); any other value reads as no number.
+std::string catalogueTextOf(const Json &record)
+{
+    const auto found = record.find("NORAD_CAT_ID");
+    if (found == record.end())
+        return {};
+    if (found->is_string())
+        return found->get<std::string>();
+    if (found->is_number_unsigned())
+        return std::to_string(found->get<std::uint64_t>());
+    return found->is_null() ? std::string() : std::string("-");
+}
+
 bool isDocumented(std::string_view message)
 {
     return message.starts_with("The JSON is malformed at line ") || message.starts_with("Record ")
-        || numberMessageText(message).has_value() || message.starts_with("Catalogue number '");
+        || numberMessageText(message).has_value();
 }
 
 } // namespace
@@ -129,11 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             require(run.message.starts_with(
                         "The JSON is malformed at line " + std::to_string(run.line) + ","),
                 "the message and line() differ", run.message);
-        if (run.message.starts_with("Record "))
-            require(run.message.starts_with("Record " + std::to_string(entries.size() + 1) + " ")
-                    || run.message.starts_with(
-                        "Record " + std::to_string(entries.size() + 1) + ":"),
-                "a record error names another record than the one after the entries", run.message);
     }
 
     // nlohmann's DOM parser reads the same grammar; the byte-order mark
@@ -147,21 +157,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!run.message.starts_with("The JSON is malformed"), "well-formed JSON called malformed",
         run.message);
     require(whole.is_array(), "a JSON text beginning with [ is not an array");
-    require(entries.size() <= whole.size(), "more entries than records");
-    if (!run.failed)
-        require(entries.size() == whole.size(), "records passed over");
 
+    // Record by record: each gives an entry, is left out or stops the run.
+    const auto namesRecord = [&](std::size_t k) {
+        const std::string record = "Record " + std::to_string(k + 1);
+        return run.failed
+            && (run.message.starts_with(record + " ") || run.message.starts_with(record + ":"));
+    };
     Conversion positional;
-    for (std::size_t k = 0; k < whole.size() && k <= entries.size(); ++k) {
+    std::size_t next = 0; // the next entry to match
+    int leftOut = 0; // records left out so far
+    bool stopped = false; // the record the run stopped on was found
+    for (std::size_t k = 0; k < whole.size(); ++k) {
         const Json &record = whole[k];
-        if (!record.is_object())
+        // A record the reader refuses as a whole is named by its number.
+        if (namesRecord(k)) {
+            require(next == entries.size(), "entries after the record that stopped the run",
+                run.message);
+            stopped = true;
             break;
+        }
+        require(record.is_object(), "a record that is no object was passed");
         const std::optional<std::vector<std::string>> texts = textsOf(record);
-        if (k == entries.size()) {
+        // The catalogue number is placed first: one beyond the letter form
+        // leaves the record out, whatever else it holds.
+        if (referenceCatalogueFate(catalogueTextOf(record), 339999) == CatalogueFate::leftOut) {
+            if (texts) {
+                const std::optional<RowEnding> expected = positionalEnding(positional, *texts);
+                require(!expected || expected->leftOut, "a record left out differs by position",
+                    record.dump());
+            }
+            ++leftOut;
+            continue;
+        }
+        if (next == entries.size()) {
             // The record the run stopped on: a field's message is the one
             // the same texts give by position.
-            const bool fieldMessage = run.failed && !run.message.starts_with("Record ");
-            if (fieldMessage && texts) {
+            require(run.failed, "a record gave no entry");
+            stopped = true;
+            if (texts) {
                 const std::optional<RowEnding> expected = positionalEnding(positional, *texts);
                 if (expected)
                     require(expected->failed && run.message == expected->text,
@@ -172,14 +206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto name = record.find("OBJECT_NAME");
         require(name != record.end(), "an entry from a record without OBJECT_NAME");
         if (name->is_string())
-            require(entries[k].starts_with(name->get<std::string>() + "\r\n"),
-                "the name is not OBJECT_NAME", entries[k]);
+            require(entries[next].starts_with(name->get<std::string>() + "\r\n"),
+                "the name is not OBJECT_NAME", entries[next]);
         if (texts) {
             const std::optional<RowEnding> expected = positionalEnding(positional, *texts);
             if (expected)
-                require(!expected->failed && entries[k] == expected->text,
-                    "an entry other than by position", entries[k]);
+                require(!expected->failed && !expected->leftOut && entries[next] == expected->text,
+                    "an entry other than by position", entries[next]);
         }
+        ++next;
     }
+    require(next == entries.size(), "more entries than records");
+    require(!run.failed || stopped, "the run stopped on no record", run.message);
+    require(run.failed || run.result.leftOut == leftOut, "wrong count of records left out");
     return 0;
 }

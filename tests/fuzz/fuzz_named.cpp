@@ -174,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     Conversion positional;
     std::size_t next = 0; // the next entry to match
+    int leftOut = 0; // records left out so far
     for (const Record &record : referenceRecords(referenceLines(bytes), neededAt)) {
         const auto stopsHere = [&](std::string_view why) {
             require(run.failed, "a record that stops the run was passed", why);
@@ -209,6 +210,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return 0;
         }
         const std::optional<RowEnding> expected = positionalEnding(positional, texts);
+        // The catalogue number is placed first: one beyond the letter form
+        // leaves the record out, whatever else it holds.
+        if (referenceCatalogueFate(texts[11], 339999) == CatalogueFate::leftOut) {
+            require(
+                !expected || expected->leftOut, "a record left out differs by position", texts[11]);
+            ++leftOut;
+            continue;
+        }
+        require(!expected || !expected->leftOut, "a record left out only by position", texts[11]);
         if (!expected) {
             // A text with a comma: no row by position holds it.
             if (next == entries.size()) {
@@ -231,5 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!run.failed, "an error after every record converted", run.message);
     require(next == entries.size(), "more entries than records");
     require(run.result.count == static_cast<int>(entries.size()), "wrong count");
+    require(run.result.leftOut == leftOut, "wrong count of records left out");
     return 0;
 }

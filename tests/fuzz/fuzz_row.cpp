@@ -1,8 +1,8 @@
 // The row splitter and ConvertTLE on one arbitrary data row.
 //
-// The first byte chooses renumbering (bit 0) and where the counter stands
-// (bits 1-2); the rest is the row, taken as it is (the line reader never hands
-// over a line feed, but the splitter must not care).
+// The first byte chooses renumbering (bit 0), where the counter stands
+// (bits 1-2) and five-digit stand-ins (bit 3); the rest is the row, taken as it is (the line reader
+// never hands over a line feed, but the splitter must not care).
 
 #include "conversion.h"
 #include "errors.h"
@@ -89,11 +89,12 @@ bool isSeparatingColumn(int line, std::size_t column)
 
 void checkLines(const Conversion &c)
 {
+    const bool fiveDigits = c.fivedigitmode != 0;
     const std::string &l1 = c.line1;
     const std::string &l2 = c.line2;
     checkEntryLines(l1, l2);
     const TElementSet &e = c.elementSet;
-    const auto catalogue = referenceCatalogueText(e.catnumber);
+    const auto catalogue = referenceCatalogueText(e.catnumber, fiveDigits);
     require(catalogue.has_value(), "an invalid catalogue number was converted", e.catnumber);
     require(inField(l1, tle::place(1, Field::catalogueNumber)) == *catalogue,
         "wrong catalogue number", l1);
@@ -161,7 +162,7 @@ std::string fitting(std::string_view text, std::string placed, std::size_t width
     return placed;
 }
 
-Assembled assembleFromFields(const TElementSet &e)
+Assembled assembleFromFields(const TElementSet &e, CatalogueForm form)
 {
     const auto place = [](std::string &line, std::size_t column, std::string_view text) {
         for (std::size_t i = 0; i < text.size() && column - 1 + i < line.size(); ++i)
@@ -170,9 +171,21 @@ Assembled assembleFromFields(const TElementSet &e)
     const auto part = [](std::string_view text, std::size_t from, std::size_t count) {
         return text.size() < from ? std::string_view() : text.substr(from - 1, count);
     };
+    // The standard form of digits with at most one point: a "0" before a
+    // leading point, the point after digits only, zeros on the right up to
+    // the field's decimals.
     const auto fixed = [](std::string_view text, std::size_t decimals) {
-        std::string scratch;
-        return std::string(CompleteFixed(text, decimals, scratch));
+        std::string standard(text);
+        if (standard.empty())
+            return standard;
+        std::size_t point = standard.find('.');
+        if (point == std::string::npos)
+            point = (standard += '.').size() - 1;
+        if (point == 0)
+            standard.insert(0, 1, '0'), point = 1;
+        while (standard.size() - point - 1 < decimals)
+            standard += '0';
+        return standard;
     };
     // The field's column, and its width for what must fit it.
     const auto at = [](int line, Field field) { return *tle::find(line, field); };
@@ -180,7 +193,7 @@ Assembled assembleFromFields(const TElementSet &e)
         line[at(number, Field::checksum).column - 1] = referenceChecksum(line);
     };
     Assembled a { std::string(tle::lineLength, ' '), std::string(tle::lineLength, ' ') };
-    const std::string catalogue = CatalogueNumber(e.catnumber);
+    const std::string catalogue = CatalogueNumber(e.catnumber, form);
     place(a.line1, at(1, Field::lineNumber).column, "1");
     place(a.line1, at(1, Field::catalogueNumber).column, catalogue);
     place(a.line1, at(1, Field::classification).column, e.classification);
@@ -235,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const bool renumber = (data[0] & 1) != 0;
     const std::int32_t counterStart = counterStarts[(data[0] >> 1) & 3];
+    const bool fiveDigits = (data[0] & 8) != 0;
     // The line reader never hands over a carriage return or a line feed.
     std::string bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
     std::erase_if(bytes, [](char c) { return c == '\r' || c == '\n'; });
@@ -244,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Conversion c;
     c.renumbermode = renumber ? 1 : 0;
     c.renumbercounter = counterStart;
+    c.fivedigitmode = fiveDigits ? 1 : 0;
     try {
         c.splitRow(row, rowLine);
     } catch (const ConversionError &error) {
@@ -261,13 +276,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::optional<Assembled> assembled;
     std::string assemblyError;
+    bool fieldsNotCarried = false;
     try {
-        assembled = assembleFromFields(c.elementSet);
+        assembled = assembleFromFields(
+            c.elementSet, fiveDigits ? CatalogueForm::fiveDigits : CatalogueForm::letters);
     } catch (const ConversionError &error) {
         assemblyError = error.what();
+    } catch (const NumberNotCarried &) {
+        fieldsNotCarried = true;
     }
+    // The catalogue number is placed first: one the form cannot carry leaves
+    // the row out whatever the other fields hold.
+    const CatalogueFate fate
+        = referenceCatalogueFate(c.elementSet.catnumber, fiveDigits ? 109999 : 339999);
+    require(fieldsNotCarried == (fate == CatalogueFate::leftOut),
+        "the field conversions leave out another number than the reference",
+        c.elementSet.catnumber);
     try {
         c.ConvertTLE();
+    } catch (const NumberNotCarried &) {
+        require(fieldsNotCarried, "the entry left out a number its fields carry",
+            c.elementSet.catnumber);
+        return 0;
     } catch (const ConversionError &error) {
         const std::string message = error.what();
         require(!assembled, "the entry failed where its fields convert", message);
@@ -285,10 +315,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             || shown(e.epochtext).find(*quoted) != std::string::npos;
         require(named, "the message names no field", message);
         if (message == catalogueText(e.catnumber))
-            require(!referenceCatalogueText(e.catnumber), "a valid catalogue number refused",
-                e.catnumber);
+            require(
+                fate == CatalogueFate::refused, "a valid catalogue number refused", e.catnumber);
         return 0;
     }
+    require(!fieldsNotCarried, "the entry carried a number its fields leave out",
+        c.elementSet.catnumber);
     require(assembled.has_value(), "the entry converted where a field fails", assemblyError);
     require(c.line1 == assembled->line1, "line 1 differs from its fields' conversions",
         c.line1 + " / " + assembled->line1);

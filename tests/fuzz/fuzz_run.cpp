@@ -1,7 +1,8 @@
 // The whole conversion run on arbitrary bytes as an input file.
 //
 // The first byte chooses the state the run starts in (bit 0: renumbering;
-// bits 1-2: where the renumber counter stands); the rest is the file. The same
+// bits 1-2: where the renumber counter stands; bit 3: five-digit stand-ins);
+// the rest is the file. The same
 // bytes are also converted through convertStreams on in-memory descriptors,
 // which must give the same output and the same error.
 
@@ -85,33 +86,50 @@ struct Outcome {
 
 constexpr std::array<std::int32_t, 4> counterStarts { 20000, 99990, 339990, 0 };
 
-// What the run must have produced for `lines`, given how it ended.
+// What the run must have produced for `lines`, given how it ended. A row
+// whose catalogue number (or renumbered number) lies beyond what the form
+// carries, up to `highest`, is left out.
 void checkRun(const std::vector<std::string> &lines,
     std::string_view output,
     const Outcome &outcome,
     bool renumber,
+    long long highest,
     std::int32_t counterBefore,
     std::int32_t counterAfter)
 {
     const std::vector<Entry> entries = splitEntries(output);
     std::size_t next = 0; // the next entry to match
+    std::int32_t used = 0; // renumber counter values taken by the rows so far
+    int leftOut = 0;
     for (std::size_t index = 1; index < lines.size(); ++index) {
         const std::string &row = lines[index];
         const int lineNumber = static_cast<int>(index) + 1;
         if (referenceBlankRow(row))
             continue;
+        const auto columns = referenceColumns(row);
+        if (columns.size() >= 17) {
+            const std::string number = renumber
+                ? std::to_string(static_cast<long>(counterBefore) + used + 1)
+                : std::string(columns[11]);
+            if (referenceCatalogueFate(number, highest) == CatalogueFate::leftOut) {
+                // The number is placed first: nothing else of the row is judged.
+                require(!outcome.failed || outcome.line != lineNumber,
+                    "a row left out ended the run", outcome.message);
+                used += renumber ? 1 : 0;
+                ++leftOut;
+                continue;
+            }
+        }
         if (next == entries.size()) {
             // Rows are left: the run must have stopped on this one.
             require(outcome.failed, "a row was not converted", row);
             require(outcome.line == lineNumber, "the error names the wrong line",
                 outcome.message + " at " + std::to_string(outcome.line));
-            const auto columns = referenceColumns(row);
             const std::int32_t advance = counterAfter - counterBefore;
             if (columns.size() < 17) {
                 require(outcome.message == shortRowText(lineNumber, columns.size()),
                     "wrong short-row message", outcome.message);
-                require(advance == (renumber ? static_cast<std::int32_t>(next) : 0),
-                    "a short row advanced the renumber counter");
+                require(advance == used, "a short row advanced the renumber counter");
             } else {
                 const auto quoted = numberMessageText(outcome.message);
                 require(quoted.has_value(), "undocumented message", outcome.message);
@@ -119,19 +137,20 @@ void checkRun(const std::vector<std::string> &lines,
                 require(shown(row).find(*quoted) != std::string::npos
                         || (renumber && *quoted == std::to_string(counterAfter)),
                     "the message names a text that is not in the row", outcome.message);
-                require(advance == (renumber ? static_cast<std::int32_t>(next) + 1 : 0),
+                require(advance == (renumber ? used + 1 : 0),
                     "the failing row did not use up exactly one number");
             }
             return;
         }
         const Entry &entry = entries[next];
-        const auto columns = referenceColumns(row);
         require(columns.size() >= 17, "a short row was converted", row);
         require(entry.name == columns[0], "the name line is not column 1", row);
         if (renumber) {
-            const long number = static_cast<long>(counterBefore) + static_cast<long>(next) + 1;
-            require(entry.line1.substr(2, 5) == referenceCatalogue(number),
+            const long number = static_cast<long>(counterBefore) + used + 1;
+            require(entry.line1.substr(2, 5)
+                    == referenceCatalogueText(std::to_string(number), highest != 339999),
                 "wrong renumbered catalogue number", entry.line1);
+            ++used;
         }
         ++next;
     }
@@ -139,9 +158,9 @@ void checkRun(const std::vector<std::string> &lines,
     require(!outcome.failed, "an error after every row converted", outcome.message);
     require(outcome.result.outcome == RunOutcome::Converted, "not reported as converted");
     require(outcome.result.count == static_cast<int>(entries.size()), "wrong count");
-    require(
-        counterAfter - counterBefore == (renumber ? static_cast<std::int32_t>(entries.size()) : 0),
-        "the renumber counter moved wrongly");
+    require(outcome.result.leftOut == leftOut, "wrong count of rows left out");
+    require(outcome.result.highestCarried == highest, "wrong highest number carried");
+    require(counterAfter - counterBefore == used, "the renumber counter moved wrongly");
 }
 
 // The names of a header line read by RFC 4180 quoting, blanks and tabs
@@ -232,6 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const bool renumber = (data[0] & 1) != 0;
     const std::int32_t counterStart = counterStarts[(data[0] >> 1) & 3];
+    const bool fiveDigits = (data[0] & 8) != 0;
+    const long long highest = fiveDigits ? 109999 : 339999;
     const std::string bytes(reinterpret_cast<const char *>(data) + 1, size - 1);
     const std::vector<std::string> lines = referenceLines(bytes);
     const bool accepted = readByPosition(lines);
@@ -247,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Conversion conversion;
     conversion.renumbermode = renumber ? 1 : 0;
     conversion.renumbercounter = counterStart;
+    conversion.fivedigitmode = fiveDigits ? 1 : 0;
     Outcome fileRun;
     try {
         fileRun.result = conversion.convertFile(inputPath);
@@ -268,12 +290,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(fileRun.result.outcome == RunOutcome::WrongHeader, "wrong header not reported");
         require(!output.has_value(), "an output was created for a wrong header");
         require(fileRun.result.outputName.empty(), "an output named for a wrong header");
+        require(fileRun.result.highestCarried == highest, "wrong highest number carried");
         require(conversion.renumbercounter == counterStart, "counter moved on a wrong header");
         return 0;
     }
     require(output.has_value(), "no output file after an accepted header");
     require(conversion.renumbercounter >= counterStart, "the renumber counter went back");
-    checkRun(lines, *output, fileRun, renumber, counterStart, conversion.renumbercounter);
+    checkRun(lines, *output, fileRun, renumber, highest, counterStart, conversion.renumbercounter);
     if (!fileRun.failed) {
         require(fileRun.result.outputName == outputPath, "wrong output name");
         require(fileRun.result.letterNumbers >= 0
@@ -287,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Conversion streams;
     streams.renumbermode = renumber ? 1 : 0;
     streams.renumbercounter = counterStart;
+    streams.fivedigitmode = fiveDigits ? 1 : 0;
     Outcome streamRun;
     try {
         streamRun.result = streams.convertStreams(in, out);
@@ -301,6 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             || (streamRun.result.outcome == fileRun.result.outcome
                 && streamRun.result.count == fileRun.result.count
                 && streamRun.result.letterNumbers == fileRun.result.letterNumbers
+                && streamRun.result.leftOut == fileRun.result.leftOut
+                && streamRun.result.leftOutNumbers == fileRun.result.leftOutNumbers
                 && streamRun.result.outputName.empty()),
         "streams and files report different results");
     require(streams.renumbercounter == conversion.renumbercounter,

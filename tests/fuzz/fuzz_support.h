@@ -354,6 +354,10 @@ inline std::string catalogueText(std::string_view text)
 {
     return quotedMessage(text, " is not a valid catalogue number");
 }
+inline std::string epochText(std::string_view text)
+{
+    return quotedMessage(text, " is not a valid epoch");
+}
 inline std::string fitText(std::string_view text)
 {
     return quotedMessage(text, " does not fit its TLE field");
@@ -365,6 +369,7 @@ inline std::optional<std::string_view> numberMessageText(std::string_view messag
     for (std::string_view rest : { std::string_view("' is not a valid floating point value"),
              std::string_view("' is not a valid integer value"),
              std::string_view("' is not a valid catalogue number"),
+             std::string_view("' is not a valid epoch"),
              std::string_view("' does not fit its TLE field") }) {
         if (message.size() >= rest.size() + 1 && message.front() == '\'' && message.ends_with(rest))
             return message.substr(1, message.size() - rest.size() - 1);
@@ -407,26 +412,57 @@ inline std::vector<Entry> splitEntries(std::string_view output)
     return entries;
 }
 
-/// The catalogue number's five characters for a column text, or nothing when
-/// the text is not a catalogue number: a letter (no I, no O) and four digits
-/// stand as they are; digits only, of value 0-339999, are reshaped.
-inline std::optional<std::string> referenceCatalogueText(std::string_view text)
+/// What becomes of a catalogue number's text in a form that carries numbers
+/// up to `highest` (339999 in the letter form, 109999 with stand-ins).
+enum class CatalogueFate {
+    written, ///< a number up to `highest`
+    leftOut, ///< a letter (no I, no O) and four digits, or one to nine digits, above `highest`
+    refused, ///< anything else: not a catalogue number
+};
+
+/// The value of a catalogue number's text: a letter (no I, no O) and four
+/// digits, or digits only (at most 10^10 - 1, larger values cut to it);
+/// nothing for any other text.
+inline std::optional<long long> referenceCatalogueValue(std::string_view text)
 {
     constexpr std::string_view letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-    if (text.size() == 5 && letters.find(text[0]) != std::string_view::npos
-        && text.substr(1).find_first_not_of("0123456789") == std::string_view::npos)
-        return std::string(text);
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    const bool letterForm = text.size() == 5 && letters.find(text[0]) != std::string_view::npos;
+    const std::string_view digits = letterForm ? text.substr(1) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
-    const std::size_t first = text.find_first_not_of('0');
-    const std::string_view significant
-        = first == std::string_view::npos ? std::string_view("0") : text.substr(first);
-    if (significant.size() > 6)
+    long long value = 0;
+    for (char c : digits)
+        value = std::min(value * 10 + (c - '0'), 9'999'999'999LL);
+    if (letterForm)
+        value += static_cast<long long>(10 + letters.find(text[0])) * 10000;
+    return value;
+}
+
+inline CatalogueFate referenceCatalogueFate(std::string_view text, long long highest)
+{
+    const auto value = referenceCatalogueValue(text);
+    if (!value)
+        return CatalogueFate::refused;
+    if (*value <= highest)
+        return CatalogueFate::written;
+    return text.size() <= 9 ? CatalogueFate::leftOut : CatalogueFate::refused;
+}
+
+/// The catalogue number's five characters for a column text, or nothing when
+/// it is not written: in the letter form a letter and four digits stand as
+/// they are and digits of value 0-339999 are reshaped; with `fiveDigits`,
+/// 0-99999 are zero-filled and 100000-109999 become the number minus 10000.
+inline std::optional<std::string> referenceCatalogueText(
+    std::string_view text, bool fiveDigits = false)
+{
+    const long long highest = fiveDigits ? 109999 : 339999;
+    if (referenceCatalogueFate(text, highest) != CatalogueFate::written)
         return std::nullopt;
-    const long value = std::strtol(std::string(significant).c_str(), nullptr, 10);
-    if (value > 339999)
-        return std::nullopt;
-    return referenceCatalogue(value);
+    const long value = static_cast<long>(*referenceCatalogueValue(text));
+    if (fiveDigits)
+        return referenceCatalogue(value > 99999 ? value - 10000 : value);
+    return text.size() == 5 && !isDigitChar(text[0]) ? std::string(text)
+                                                     : referenceCatalogue(value);
 }
 
 } // namespace varnholt::fuzz

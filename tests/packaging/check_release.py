@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every place naming the release agrees with project()'s version:
-the Debian changelog's newest entry, the AppStream data's newest release, and
-the About window's date, which must be that release's date.
+the Debian changelog's newest entry, the AppStream data's newest release, the
+README's first line, and the About window's date, which must be that release's
+date.
 
 usage: check_release.py VERSION SOURCE_DIR"""
 
@@ -31,6 +32,11 @@ def main() -> int:
         faults.append("the AppStream data names no release")
     elif release.group(1) != version:
         faults.append(f"the AppStream data's newest release is {release.group(1)}, not {version}")
+
+    readme = (source / "README.md").read_text(encoding="utf-8")
+    named = re.search(r"^Varnholt (\S+) ", readme, re.MULTILINE)
+    if not named or named.group(1) != version:
+        faults.append(f"README.md names version {named.group(1) if named else 'none'}, not {version}")
 
     design = (source / "desktop/window_design.h").read_text(encoding="utf-8")
     about = re.search(r'dateRow = "([^"]+)"', design)

@@ -5,6 +5,7 @@
 // unprivileged user "nobody": the core in a forked child that gives up root,
 // the converter under setpriv.
 
+#include "console.h"
 #include "conversion.h"
 #include "errors.h"
 #include "file_io.h"
