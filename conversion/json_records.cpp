@@ -399,8 +399,10 @@ namespace {
 
         bool end_object()
         {
-            if (--m_depth == 1)
+            // Still inside the record while it is taken: line() names it.
+            if (m_depth == 2)
                 finishRecord();
+            --m_depth;
             return true;
         }
 
