@@ -681,6 +681,62 @@ namespace {
         }
     }
 
+    // Records of the forms read by their columns' names, when memory runs
+    // short: a JSON record is named by the line it begins on (not the record
+    // taken before it), and a CSV row whose quote is never closed stops at
+    // its limit instead of filling the memory. The child may take 8 MiB
+    // more than it holds; each file has 12 MB in one value.
+    TEST_F(FileSystemFaults, RecordsBeyondTheMemoryAreNamedByTheirFirstLine)
+    {
+        if (sanitized)
+            GTEST_SKIP() << "the sanitizer runtime reserves more address space than the limit";
+        std::string json = "[\n{";
+        {
+            std::string_view names = header;
+            std::string_view texts = exampleRow;
+            for (;;) {
+                const std::size_t nameEnd = names.find(',');
+                const std::size_t textEnd = texts.find(',');
+                json += "\"" + std::string(names.substr(0, nameEnd)) + "\": \""
+                    + std::string(texts.substr(0, textEnd)) + "\"";
+                if (nameEnd == std::string_view::npos)
+                    break;
+                json += ", ";
+                names.remove_prefix(nameEnd + 1);
+                texts.remove_prefix(textEnd + 1);
+            }
+        }
+        const std::string big(12'000'000, 'x');
+        struct Case {
+            const char *name;
+            std::string bytes;
+            const char *message;
+        };
+        for (const Case &c : {
+                 Case { "JSON", json + "},\n{\n\"COMMENT\": \"" + big + "\"}]",
+                     "Not enough memory for line 3" },
+                 Case { "CSV by names",
+                     "COMMENT," + std::string(header) + "\nc," + std::string(exampleRow) + "\n\""
+                         + big + "\n",
+                     "Line 3: the record is longer than 1 MiB" },
+             }) {
+            SCOPED_TRACE(c.name);
+            const fs::path file = input("big.txt", c.bytes);
+            const CoreOutcome core = convertWithCoreInChild(file.string(), false, 0, [] {
+                std::ifstream statm("/proc/self/statm");
+                rlim_t pages = 0;
+                statm >> pages;
+                const rlim_t bytes
+                    = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t { 8 } << 20);
+                const rlimit limit { bytes, bytes };
+                setrlimit(RLIMIT_AS, &limit);
+            });
+            EXPECT_EQ(core.error, c.message);
+            EXPECT_TRUE(core.filesClosed);
+            EXPECT_EQ(readBytes(path("big.TLE")), exampleEntry);
+        }
+    }
+
     // The converter's own lines: a standard output that cannot be written is an
     // error, not a success.
     TEST_F(FileSystemFaults, UnwritableStandardOutputFailsTheConverter)
