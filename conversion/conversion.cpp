@@ -353,7 +353,8 @@ void Conversion::splitRow(PaddedText row, int lineNumber)
 {
     if (found < RowColumns::count)
         throw ConversionError("Line " + std::to_string(lineNumber) + " has only "
-                + std::to_string(found) + " columns; a satellite row has 17",
+                + std::to_string(found) + (found == 1 ? " column" : " columns")
+                + "; a satellite row has 17",
             lineNumber);
 
     TElementSet &e = elementSet;

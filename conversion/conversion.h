@@ -3,8 +3,8 @@
 #include "element_set.h"
 #include "field_text.h"
 #include "file_io.h"
-#include "json_records.h"
 #include "padded_text.h"
+#include "record_texts.h"
 #include "row_columns.h"
 
 #include <cstdint>
@@ -44,12 +44,6 @@ struct RunResult {
 
 /// How many of the records left out a run names in RunResult::leftOutNumbers.
 inline constexpr std::size_t leftOutNamed = 3;
-
-/// The header a CSV input read by position begins with.
-inline constexpr std::string_view csvHeader = "OBJECT_NAME,OBJECT_ID";
-
-/// Passed over in front of the header: spreadsheets begin their UTF-8 CSV files with it.
-inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 /// The conversion state and its runs. One instance lives as long as the main
 /// window (or the command-line process); the renumber counter is never reset

@@ -112,23 +112,13 @@ void Conversion::convertNamedRows(
     LineReader &reader, const NamedColumns &named, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) {
-        CsvRecord record;
+        NamedRows rows(reader, named);
         RowColumns::Texts texts;
-        std::string_view line;
-        while (reader.next(line)) {
-            if (isBlankRow(line))
-                continue;
-            const int lineNumber = reader.lineNumber();
-            // A quoted value may go on over the next lines.
-            for (bool complete = record.start(line, lineNumber); !complete;
-                 complete = record.resume(line)) {
-                if (!reader.next(line))
-                    throw ConversionError("Line " + std::to_string(lineNumber)
-                            + " has a quoted value that the file ends in",
-                        lineNumber);
-            }
-            named.take(record, texts);
-            take(texts, lineNumber);
+        try {
+            while (rows.next(texts))
+                take(texts, rows.lineNumber());
+        } catch (const std::bad_alloc &) {
+            throw ConversionError(outOfMemoryMessage(rows.lineNumber()), rows.lineNumber());
         }
     });
 }

@@ -117,6 +117,8 @@ bool LineReader::next(PaddedText &line)
         if (*feed == lineFeed) {
             m_pos = static_cast<std::size_t>(feed + 1 - m_data);
             const std::string_view text(start, static_cast<std::size_t>(p - start));
+            if (text.size() > m_limit)
+                throw LineTooLong();
             // A file's buffer has the room behind it; bytes in memory
             // may end anywhere, so their lines are copied below.
             if (m_file != noFile) {
@@ -155,8 +157,11 @@ std::string_view LineReader::readAcrossBuffers()
             skipping = true;
             continue;
         }
-        if (!skipping && c != carriageReturn)
+        if (!skipping && c != carriageReturn) {
+            if (m_line.size() == m_limit)
+                throw LineTooLong();
             m_line += c;
+        }
     }
     // The room behind the line, as for lines in the buffer.
     const std::size_t length = m_line.size();
@@ -166,6 +171,8 @@ std::string_view LineReader::readAcrossBuffers()
 
 std::string_view LineReader::keep(std::string_view line)
 {
+    if (line.size() > m_limit)
+        throw LineTooLong();
     m_line.assign(line);
     m_line.append(linePadding, '\0');
     return std::string_view(m_line.data(), line.size());

@@ -3,6 +3,9 @@
 #include "file_io.h"
 #include "padded_text.h"
 
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +19,19 @@ namespace varnholt {
 /// - character 26 ends the text: at the start of a line it ends the input;
 ///   inside a line it ends that line's text, and what follows is skipped up
 ///   to the line end, or up to a further character 26, which ends the input;
-/// - lines of any length are read whole, bytes taken as they are.
+/// - lines of any length are read whole, bytes taken as they are, unless
+///   a limit is set.
 class LineReader {
 public:
+    /// Thrown by next() for a line longer than the limit set.
+    class LineTooLong : public std::length_error {
+    public:
+        LineTooLong()
+            : std::length_error("line too long")
+        {
+        }
+    };
+
     /// Reads from an open file, which stays owned by the caller.
     explicit LineReader(FileHandle file);
     /// Reads from bytes in memory, which must outlive the reader. Each line
@@ -29,13 +42,17 @@ public:
     LineReader &operator=(const LineReader &) = delete;
 
     /// The next line, with room behind it, valid until the next call; false
-    /// at the end of the input. Throws IoError when reading fails, and
+    /// at the end of the input. Throws IoError when reading fails,
     /// ConversionError "Not enough memory for line n" when a line does not
-    /// fit in memory.
+    /// fit in memory, and LineTooLong, the line counted, as soon as a line
+    /// passes the limit.
     bool next(PaddedText &line);
 
     /// The same, as a plain text.
     bool next(std::string_view &line);
+
+    /// Lines longer than `bytes` are refused from now on (see next).
+    void setLineLimit(std::size_t bytes) noexcept { m_limit = bytes; }
 
     /// The number of the line returned last, counting from 1.
     int lineNumber() const noexcept { return m_lineNumber; }
@@ -67,6 +84,7 @@ private:
     bool m_eof = false;
     bool m_ended = false;
     int m_lineNumber = 0;
+    std::size_t m_limit = std::numeric_limits<std::size_t>::max();
     std::string m_line;
 };
 

@@ -1,9 +1,12 @@
 #include "named_columns.h"
 
-#include "conversion.h"
 #include "errors.h"
+#include "line_reader.h"
+#include "record_texts.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace varnholt {
 
@@ -39,25 +42,41 @@ std::optional<std::size_t> columnIndex(std::string_view name) noexcept
     return std::nullopt;
 }
 
+CsvRecord::CsvRecord(std::vector<std::size_t> kept)
+    : m_all(false)
+    , m_kept(std::move(kept))
+{
+}
+
 bool CsvRecord::start(std::string_view line, int lineNumber)
 {
     m_text.clear();
     m_fields.clear();
+    m_count = 0;
     m_inQuotes = false;
     m_lineNumber = lineNumber;
+    startField();
     return scan(line);
 }
 
 bool CsvRecord::resume(std::string_view line)
 {
-    m_text += '\n';
+    keepText("\n");
     return scan(line);
+}
+
+void CsvRecord::startField() noexcept
+{
+    m_keeping = m_all || (m_fields.size() < m_kept.size() && m_kept[m_fields.size()] == m_count);
+    m_fieldStart = m_text.size();
 }
 
 void CsvRecord::endField()
 {
-    const std::size_t start = m_fields.empty() ? 0 : m_fields.back().start + m_fields.back().size;
-    m_fields.push_back({ start, m_text.size() - start });
+    if (m_keeping)
+        m_fields.push_back({ m_fieldStart, m_text.size() - m_fieldStart });
+    ++m_count;
+    startField();
 }
 
 bool CsvRecord::scan(std::string_view line)
@@ -67,13 +86,13 @@ bool CsvRecord::scan(std::string_view line)
         if (m_inQuotes) {
             const std::size_t quote = line.find('"', i);
             if (quote == std::string_view::npos) {
-                m_text.append(line.substr(i));
+                keepText(line.substr(i));
                 return false;
             }
-            m_text.append(line.substr(i, quote - i));
+            keepText(line.substr(i, quote - i));
             i = quote + 1;
             if (i < line.size() && line[i] == '"') {
-                m_text += '"';
+                keepText("\"");
                 ++i;
                 continue;
             }
@@ -84,7 +103,7 @@ bool CsvRecord::scan(std::string_view line)
             }
             if (line[i] != ',')
                 throw ConversionError("Line " + std::to_string(m_lineNumber) + ": column "
-                        + std::to_string(m_fields.size() + 1) + " has text after its closing quote",
+                        + std::to_string(m_count + 1) + " has text after its closing quote",
                     m_lineNumber);
             endField();
             ++i;
@@ -97,11 +116,11 @@ bool CsvRecord::scan(std::string_view line)
         }
         const std::size_t comma = line.find(',', i);
         if (comma == std::string_view::npos) {
-            m_text.append(line.substr(i));
+            keepText(line.substr(i));
             endField();
             return true;
         }
-        m_text.append(line.substr(i, comma - i));
+        keepText(line.substr(i, comma - i));
         endField();
         i = comma + 1;
     }
@@ -157,10 +176,23 @@ NamedColumns::Form NamedColumns::read(std::string_view header)
                 "The header has no " + std::string(columnNames[*missing]) + " column", 1);
     }
     m_fieldsNeeded = 0;
+    std::size_t needed = 0;
     for (std::size_t k = 0; k < columnNames.size(); ++k)
-        if (k != optionalColumn)
+        if (k != optionalColumn) {
             m_fieldsNeeded = std::max(m_fieldsNeeded, m_fieldOf[k] + 1);
+            m_neededColumns[needed++] = k;
+        }
+    std::sort(m_neededColumns.begin(), m_neededColumns.end(),
+        [this](std::size_t a, std::size_t b) { return m_fieldOf[a] < m_fieldOf[b]; });
     return Form::named;
+}
+
+std::vector<std::size_t> NamedColumns::neededFields() const
+{
+    std::vector<std::size_t> fields;
+    for (const std::size_t column : m_neededColumns)
+        fields.push_back(m_fieldOf[column]);
+    return fields;
 }
 
 void NamedColumns::take(const CsvRecord &record, RowColumns::Texts &texts) const
@@ -174,16 +206,69 @@ void NamedColumns::take(const CsvRecord &record, RowColumns::Texts &texts) const
                 && (first == absent || m_fieldOf[k] < m_fieldOf[first]))
                 first = k;
         throw ConversionError("Line " + std::to_string(line) + " has only "
-                + std::to_string(record.size()) + " columns; " + std::string(columnNames[first])
-                + " is column " + std::to_string(m_fieldOf[first] + 1),
+                + std::to_string(record.size()) + (record.size() == 1 ? " column; " : " columns; ")
+                + std::string(columnNames[first]) + " is column "
+                + std::to_string(m_fieldOf[first] + 1),
             line);
     }
-    for (std::size_t k = 0; k < columnNames.size(); ++k) {
-        const std::size_t field = m_fieldOf[k];
-        texts[k] = field < record.size() ? record[field] : std::string_view();
+    texts[optionalColumn] = {};
+    for (std::size_t k = 0; k < m_neededColumns.size(); ++k)
+        texts[m_neededColumns[k]] = record[k];
+}
+
+NamedRows::NamedRows(LineReader &reader, const NamedColumns &columns)
+    : m_reader(reader)
+    , m_columns(columns)
+    , m_record(columns.neededFields())
+{
+    m_reader.setLineLimit(recordLimit);
+}
+
+bool NamedRows::next(RowColumns::Texts &texts)
+{
+    try {
+        if (!readRecord())
+            return false;
+    } catch (const LineReader::LineTooLong &) {
+        tooLong();
+    } catch (const std::bad_alloc &) {
+        throw ConversionError(outOfMemoryMessage(m_line), m_line);
     }
-    if (const std::optional<std::size_t> broken = columnWithLineBreak(texts))
-        throw ConversionError(lineBreakMessage("Line " + std::to_string(line), *broken), line);
+    m_columns.take(m_record, texts);
+    return true;
+}
+
+bool NamedRows::readRecord()
+{
+    std::string_view line;
+    do {
+        m_line = m_reader.lineNumber() + 1;
+        if (!m_reader.next(line))
+            return false;
+    } while (isBlankRow(line));
+    std::size_t bytes = line.size();
+    // A quoted value may go on over the next lines, unless it is needed.
+    for (bool complete = m_record.start(line, m_line); !complete;
+         complete = m_record.resume(line)) {
+        if (!m_reader.next(line))
+            throw ConversionError(
+                "Line " + std::to_string(m_line) + " has a quoted value that the file ends in",
+                m_line);
+        if (m_record.openFieldKept())
+            throw ConversionError(lineBreakMessage("Line " + std::to_string(m_line),
+                                      m_columns.columnOfNeeded(m_record.keptCount())),
+                m_line);
+        bytes += 1 + line.size();
+        if (bytes > recordLimit)
+            tooLong();
+    }
+    return true;
+}
+
+void NamedRows::tooLong() const
+{
+    throw ConversionError(
+        "Line " + std::to_string(m_line) + ": the record is longer than 1 MiB", m_line);
 }
 
 std::optional<std::size_t> columnWithLineBreak(const RowColumns::Texts &texts) noexcept

@@ -11,6 +11,8 @@
 
 namespace varnholt {
 
+class LineReader;
+
 /// The names of a satellite row's 17 columns, in the order of the standard
 /// header. Files that name their columns may give them in any order, beside
 /// others; every one is needed except EPHEMERIS_TYPE, which the TLE does not
@@ -26,14 +28,27 @@ inline constexpr std::size_t optionalColumn = 9;
 /// The index in columnNames of `name`, matched exactly; nothing for any other name.
 std::optional<std::size_t> columnIndex(std::string_view name) noexcept;
 
+/// The most bytes a record of a CSV file read by its header may take, its
+/// line ends counted: a record that grows past it ends the run, so that one
+/// stray double quote cannot make the reader hold the rest of the file.
+inline constexpr std::size_t recordLimit = std::size_t { 1 } << 20;
+
 /// One record of a CSV file split by RFC 4180: fields end at commas; a field
 /// that begins with a double quote runs to the next lone double quote, may
 /// hold commas and line breaks, and gives a doubled double quote as one.
 /// Fed line by line (as the line reader gives them: without their line ends
 /// and carriage returns); a quoted field still open at a line end goes on on
-/// the next line, which adds a line feed to it.
+/// the next line, which adds a line feed to it. Only the texts of the fields
+/// kept are held: the others are read and passed over.
 class CsvRecord {
 public:
+    /// A record that keeps every field.
+    CsvRecord() = default;
+
+    /// A record that keeps only the fields `kept` names (counted from 0, in
+    /// increasing order).
+    explicit CsvRecord(std::vector<std::size_t> kept);
+
     /// Starts a new record with `line`. Returns false while a quoted field
     /// is still open at its end. Throws ConversionError when a closing
     /// double quote is followed by anything but a comma or the line end,
@@ -44,14 +59,22 @@ public:
     /// result and errors as start.
     bool resume(std::string_view line);
 
-    /// The number of fields of the record.
-    std::size_t size() const noexcept { return m_fields.size(); }
+    /// The number of fields of the record, kept or not.
+    std::size_t size() const noexcept { return m_count; }
 
-    /// Field `k` (from 0), its double quotes taken off; valid until the next start.
+    /// The number of fields kept so far.
+    std::size_t keptCount() const noexcept { return m_fields.size(); }
+
+    /// The `k`-th field kept (from 0), its double quotes taken off; valid
+    /// until the next start. Every field when all are kept.
     std::string_view operator[](std::size_t k) const noexcept
     {
         return std::string_view(m_text).substr(m_fields[k].start, m_fields[k].size);
     }
+
+    /// Whether the quoted field left open at the last line's end is one
+    /// kept; its place among the kept ones is then keptCount().
+    bool openFieldKept() const noexcept { return m_inQuotes && m_keeping; }
 
     /// The line the record begins on.
     int lineNumber() const noexcept { return m_lineNumber; }
@@ -63,10 +86,21 @@ private:
     };
 
     bool scan(std::string_view line);
+    void startField() noexcept;
     void endField();
+    void keepText(std::string_view text)
+    {
+        if (m_keeping)
+            m_text.append(text);
+    }
 
-    std::string m_text; // the fields' texts, unquoted, one after the other
-    std::vector<Field> m_fields;
+    bool m_all = true; // every field kept
+    std::vector<std::size_t> m_kept; // the fields kept otherwise
+    std::string m_text; // the kept fields' texts, unquoted, one after the other
+    std::vector<Field> m_fields; // the kept fields
+    std::size_t m_count = 0; // fields ended
+    std::size_t m_fieldStart = 0; // where the current field's text begins in m_text
+    bool m_keeping = false; // whether the current field is kept
     bool m_inQuotes = false;
     int m_lineNumber = 0;
 };
@@ -95,10 +129,17 @@ public:
     /// MEAN_MOTION columns".
     Form read(std::string_view header);
 
-    /// Takes the texts of a record read with the header that read() found
-    /// `named` into `texts` (EPHEMERIS_TYPE empty when the header has none).
-    /// Throws ConversionError naming the line and the first column the
-    /// record is too short for, or a needed column holding a line break.
+    /// The header fields of the needed columns, in the file's order (after
+    /// read() found `named`): what a record of the file keeps.
+    std::vector<std::size_t> neededFields() const;
+
+    /// The column of the `k`-th of neededFields().
+    std::size_t columnOfNeeded(std::size_t k) const noexcept { return m_neededColumns[k]; }
+
+    /// Takes the texts of a record that keeps neededFields() into `texts`
+    /// (EPHEMERIS_TYPE empty). Throws ConversionError naming the line and the
+    /// first column the record is too short for: "Line 3 has only 4 columns;
+    /// ECCENTRICITY is column 5".
     void take(const CsvRecord &record, RowColumns::Texts &texts) const;
 
 private:
@@ -106,6 +147,38 @@ private:
 
     std::array<std::size_t, RowColumns::count> m_fieldOf {}; // header field of each column
     std::size_t m_fieldsNeeded = 0; // one more than the last needed field
+    std::array<std::size_t, RowColumns::count - 1> m_neededColumns {}; // in their fields' order
+};
+
+/// The records of a CSV file read by its header's names, one at a time.
+class NamedRows {
+public:
+    /// Reads the records that follow the header `columns` found `named`
+    /// from `reader`, and from now on refuses its lines longer than recordLimit.
+    NamedRows(LineReader &reader, const NamedColumns &columns);
+
+    /// The texts of the next record into `texts`, blank lines passed over;
+    /// false at the end of the input. The texts are valid until the next
+    /// call. Throws ConversionError naming the line the record begins on:
+    /// - "Line 3: OBJECT_NAME holds a line break" at the first line end
+    ///   inside a needed value (one passed over may hold line breaks);
+    /// - "Line 3 has a quoted value that the file ends in";
+    /// - "Line 3: the record is longer than 1 MiB" (recordLimit);
+    /// - CsvRecord's and NamedColumns::take's errors;
+    /// and "Not enough memory for line 3" when memory runs out.
+    bool next(RowColumns::Texts &texts);
+
+    /// The line the record read last, or being read, begins on.
+    int lineNumber() const noexcept { return m_line; }
+
+private:
+    bool readRecord();
+    [[noreturn]] void tooLong() const;
+
+    LineReader &m_reader;
+    const NamedColumns &m_columns;
+    CsvRecord m_record;
+    int m_line = 0;
 };
 
 /// The first of the needed `texts` that holds a line feed or carriage

@@ -521,7 +521,7 @@ namespace {
                 StrEq("Line 7 has only 3 columns; a satellite row has 17")));
         EXPECT_THAT([&] { conversion.splitRow("", 3); },
             ThrowsMessage<ConversionError>(
-                StrEq("Line 3 has only 1 columns; a satellite row has 17")));
+                StrEq("Line 3 has only 1 column; a satellite row has 17")));
     }
 
     TEST(SplitRow, RenumberingHandsOutTheCountersNextValue)

@@ -306,7 +306,16 @@ namespace {
                 "Line 3 has only 4 columns; ECCENTRICITY is column 5", 3 },
             RowCase { "BadNumber", good + withFloat(shuffledRow()) + "\r\n", entry,
                 "'0.05x2' is not a valid floating point value", 3 },
+            RowCase { "OneColumn", good + "x\r\n", entry,
+                "Line 3 has only 1 column; OBJECT_NAME is column 2", 3 },
+            // A stray quote in a needed value stops the run at its line's end,
+            // not at the file's.
             RowCase { "QuoteNotClosed", good + shuffledRow("\"ISS, ZARYA") + "\r\n" + good, entry,
+                "Line 3: OBJECT_NAME holds a line break", 3 },
+            RowCase { "QuoteNotClosedAtTheEnd", good + shuffledRow("\"ISS, ZARYA"), entry,
+                "Line 3 has a quoted value that the file ends in", 3 },
+            RowCase { "QuoteNotClosedInAValuePassedOver",
+                good + shuffledRow() + ",\"open\r\n" + good, entry,
                 "Line 3 has a quoted value that the file ends in", 3 },
             RowCase { "TextAfterClosingQuote", shuffledRow("\"ISS\" ZARYA") + "\r\n", "",
                 "Line 2: column 2 has text after its closing quote", 2 },
@@ -330,6 +339,38 @@ namespace {
         EXPECT_EQ(ending.message, "Line 2 has only 17 columns; MEAN_MOTION_DDOT is column 18");
         EXPECT_EQ(ending.line, 2);
         EXPECT_EQ(ending.output, "");
+    }
+
+    // A record may take 1 MiB, line ends counted: a longer line, or a value
+    // passed over that runs on over lines past it, stops the run at the line
+    // the record begins on.
+    TEST(NamedRecords, AreRefusedPastTheirLimit)
+    {
+        const testing::TemporaryFolder folder("limit");
+        const std::string fits
+            = shuffledRow() + "," + std::string(recordLimit - shuffledRow().size() - 1, 'x');
+        const std::string lines = shuffledRow() + ",\"" + std::string(recordLimit / 4, ',') + "\n"
+            + std::string(recordLimit / 4, ',') + "\n" + std::string(recordLimit / 4, ',') + "\n"
+            + std::string(recordLimit / 4, ',') + "\"";
+        struct Case {
+            const char *name;
+            std::string body;
+            int count;
+            std::string message;
+        };
+        for (const Case &c : { Case { "fits", good + fits + "\r\n" + good, 3, "" },
+                 Case { "long line", good + fits + ",\r\n" + good, 1,
+                     "Line 3: the record is longer than 1 MiB" },
+                 Case { "long value over lines", good + lines + "\r\n" + good, 1,
+                     "Line 3: the record is longer than 1 MiB" } }) {
+            SCOPED_TRACE(c.name);
+            const Ending ending = convertBytes(folder, shuffledHeader + "\r\n" + c.body);
+            EXPECT_EQ(ending.message, c.message);
+            EXPECT_EQ(ending.line, c.message.empty() ? 0 : 3);
+            EXPECT_EQ(ending.count, c.message.empty() ? c.count : 0);
+            EXPECT_EQ(
+                ending.output.size(), static_cast<std::size_t>(c.count) * exampleEntry.size());
+        }
     }
 
     // RFC 4180 records, line by line.
@@ -375,6 +416,25 @@ namespace {
             RecordCase { "OverThreeLines", { "x,\"one", "", "three\",y" },
                 Texts { "x", "one\n\nthree", "y" } }),
         caseName);
+
+    // A record keeping some fields holds only their texts; the others are
+    // counted and passed over, quoted ones over lines too.
+    TEST(CsvRecords, KeepOnlyTheFieldsAsked)
+    {
+        CsvRecord record({ 1, 3 });
+        ASSERT_FALSE(record.start("a,\"b,\"\"c\",\"d", 4));
+        EXPECT_FALSE(record.openFieldKept());
+        ASSERT_TRUE(record.resume("e\",f,,g"));
+        EXPECT_EQ(record.size(), 6U);
+        ASSERT_EQ(record.keptCount(), 2U);
+        EXPECT_EQ(record[0], "b,\"c");
+        EXPECT_EQ(record[1], "f");
+
+        ASSERT_FALSE(record.start("a,\"open", 5));
+        EXPECT_TRUE(record.openFieldKept());
+        EXPECT_EQ(record.keptCount(), 0U);
+        EXPECT_EQ(record.size(), 1U);
+    }
 
     // JSON values read as the CSV file's texts would be.
 
@@ -444,7 +504,25 @@ namespace {
             ValueCase { "EscapedName", "OBJECT_NAME", "\"SAT \\\"\\u00c9\\\" \\/1\"",
                 "SAT \"\xC3\x89\" /1" },
             ValueCase { "StringNumber", "ECCENTRICITY", "\".0002345\"", ".0002345" },
-            ValueCase { "BadStringNumber", "INCLINATION", "\"0.05x2\"", "0.05x2" }),
+            ValueCase { "BadStringNumber", "INCLINATION", "\"0.05x2\"", "0.05x2" },
+            // Numbers beyond a double's range are texts like any other.
+            ValueCase { "BeyondDouble", "MEAN_MOTION_DOT", "1e400", "1e400" },
+            ValueCase { "CatalogueBeyondDouble", "NORAD_CAT_ID", "869e320556", "869e320556" },
+            ValueCase { "IntegerBeyondDouble", "REV_AT_EPOCH", std::string(400, '9'),
+                std::string(400, '9') },
+            // Exponent forms in the fields placed as they stand: the plain
+            // decimal when it fits the field's digits, else refused as written.
+            ValueCase { "ExponentToPlainMeanMotion", "MEAN_MOTION", "5e-05", "0.00005" },
+            ValueCase { "ExponentToPlainAngle", "INCLINATION", "1.5E+2", "150" },
+            ValueCase { "ExponentTrailingZerosDropped", "MEAN_ANOMALY", "9.87650e0", "9.8765" },
+            ValueCase {
+                "ExponentLeadingZerosDropped", "ARG_OF_PERICENTER", "0.054321e2", "5.4321" },
+            ValueCase { "ExponentOfZero", "RA_OF_ASC_NODE", "0.0e-999999999", "0" },
+            ValueCase { "ExponentTooManyDecimals", "INCLINATION", "5e-05", "5e-05" },
+            ValueCase { "ExponentTooManyWholeDigits", "MEAN_MOTION", "1.5E+2", "1.5E+2" },
+            ValueCase { "ExponentNegative", "RA_OF_ASC_NODE", "-1e-4", "-1e-4" },
+            ValueCase { "ExponentAsString", "MEAN_ANOMALY", "\"9.8765e0\"", "9.8765e0" },
+            ValueCase { "ExponentElsewhereAsWritten", "ECCENTRICITY", "2.345e-4", "2.345e-4" }),
         caseName);
 
     // JSON files that stop the run, and what is kept.
@@ -508,6 +586,25 @@ namespace {
                 "The JSON is malformed at line 1, column 106: values nested more than 100 deep",
                 1 },
             JsonCase { "NotAnObject", "[" + record + ",\n 42]", 1, "Record 2 is not an object", 2 },
+            // The number's own line, not that of the byte after it.
+            JsonCase {
+                "NumberAsRecord", "[" + record + ",\n42\n]", 1, "Record 2 is not an object", 2 },
+            // Numbers no double holds, under keys passed over.
+            JsonCase { "HugeNumbersPassedOver",
+                "[{\"RMS\": 1e400, \"DATA_SOURCE\": 1e999, \"A\": [-" + std::string(100000, '7')
+                    + "], " + record.substr(1) + "]",
+                1, "", 0 },
+            JsonCase {
+                "HugeEphemerisType", "[" + recordWith("EPHEMERIS_TYPE", "-1e999") + "]", 1, "", 0 },
+            JsonCase { "HugeNumberBeforeAFault", "[{\"RMS\": 1e4000.5}]", 0,
+                "The JSON is malformed at line 1, column 16: syntax error while parsing object - "
+                "invalid literal; expected '}'",
+                1 },
+            JsonCase { "BadNumberAfterAHugeOne",
+                "[{\"RMS\": 1e400,\n \"A\": 01, " + record.substr(1) + "]", 0,
+                "The JSON is malformed at line 2, column 9: syntax error while parsing object - "
+                "unexpected number literal; expected '}'",
+                2 },
             JsonCase { "ArrayAsRecord", "[\n[" + record + "]]", 0, "Record 1 is not an object", 2 },
             JsonCase { "ObjectValue", "[" + record + ",\n" + recordWith("MEAN_MOTION", "{}") + "]",
                 1, "Record 2: MEAN_MOTION is an object, not a text or a number", 2 },

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +62,43 @@ std::optional<std::vector<std::string>> textsOf(const Json &record)
     return texts;
 }
 
+// nlohmann's DOM parser, but for numbers beyond a double's range: it refuses
+// them (error 406), while JSON allows any number and the run takes its text.
+// Each is read as 0 instead, and a blank after it ends it there as the
+// number did. The position the parser names is just past the number.
+class DomAllowingHugeNumbers : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DomAllowingHugeNumbers(Json &result)
+        : json_sax_dom_parser(result, false)
+    {
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string &token, const Exception &error)
+    {
+        if (error.id == 406)
+            hugeNumber = { position - token.size(), token.size() };
+        return false;
+    }
+
+    std::optional<std::pair<std::size_t, std::size_t>> hugeNumber; ///< where, how long
+};
+
+// The DOM of `json`; nothing when it is not well-formed.
+std::optional<Json> parseWhole(std::string_view json)
+{
+    std::string text(json);
+    for (;;) {
+        Json root;
+        DomAllowingHugeNumbers dom(root);
+        if (Json::sax_parse(text, &dom))
+            return root;
+        if (!dom.hugeNumber)
+            return std::nullopt;
+        text.replace(dom.hugeNumber->first, dom.hugeNumber->second, "0 ");
+    }
+}
+
 // The text the run reads for a record's catalogue number, as far as the
 // DOM shows it: a string's own, a non-negative integer's digits (a JSON
 // number has no zeros in front); any other value reads as no number.
@@ -97,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(run.failed || run.result.count == static_cast<int>(entries.size()), "wrong count");
     if (run.failed) {
         require(isDocumented(run.message), "undocumented message", run.message);
+        require(run.message.find("json.exception") == std::string::npos,
+            "the JSON library's own words shown", run.message);
         require(run.line >= 1, "the error names no line", run.message);
         const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
         require(run.line <= lines + 1, "the error names a line past the end", run.message);
@@ -108,11 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // nlohmann's DOM parser reads the same grammar; the byte-order mark
     // is no part of it.
-    const Json whole = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (whole.is_discarded()) {
+    const std::optional<Json> parsed = parseWhole(json);
+    if (!parsed) {
         require(run.failed, "malformed JSON converted");
         return 0;
     }
+    const Json &whole = *parsed;
     require(!run.message.starts_with("The JSON is malformed"), "well-formed JSON called malformed",
         run.message);
     require(whole.is_array(), "a JSON text beginning with [ is not an array");

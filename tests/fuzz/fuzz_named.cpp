@@ -68,8 +68,11 @@ struct Record {
     std::string error; // the message the run must stop with, if any
 };
 
-// The records of `lines` after the header.
-std::vector<Record> referenceRecords(const std::vector<std::string> &lines)
+// The records of `lines` after the header; `neededAt` names the needed
+// column at each field (empty for a field passed over). A record stops the
+// run at the first line end inside a needed value that more lines follow.
+std::vector<Record> referenceRecords(
+    const std::vector<std::string> &lines, const std::vector<std::string_view> &neededAt)
 {
     std::vector<Record> records;
     for (std::size_t index = 1; index < lines.size(); ++index) {
@@ -89,6 +92,13 @@ std::vector<Record> referenceRecords(const std::vector<std::string> &lines)
                 if (index + 1 == lines.size()) {
                     record.error = "Line " + std::to_string(record.line)
                         + " has a quoted value that the file ends in";
+                    records.push_back(record);
+                    return records;
+                }
+                const std::size_t open = record.fields.size();
+                if (open < neededAt.size() && !neededAt[open].empty()) {
+                    record.error = "Line " + std::to_string(record.line) + ": "
+                        + std::string(neededAt[open]) + " holds a line break";
                     records.push_back(record);
                     return records;
                 }
@@ -157,10 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             needed = std::max(needed, fieldOf[k] + 1);
     }
 
+    std::vector<std::string_view> neededAt(needed);
+    for (std::size_t k = 0; k < standard.size(); ++k)
+        if (k != 9 && fieldOf[k] < needed)
+            neededAt[fieldOf[k]] = standard[k];
+
     Conversion positional;
     std::size_t next = 0; // the next entry to match
     int leftOut = 0; // records left out so far
-    for (const Record &record : referenceRecords(referenceLines(bytes))) {
+    for (const Record &record : referenceRecords(referenceLines(bytes), neededAt)) {
         const auto stopsHere = [&](std::string_view why) {
             require(run.failed, "a record that stops the run was passed", why);
             require(next == entries.size(), "entries after the record that stopped the run", why);
@@ -177,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (record.fields.size() < needed) {
             stopsHere("short row");
             require(run.message.starts_with("Line " + std::to_string(record.line) + " has only "
-                        + std::to_string(record.fields.size()) + " columns; "),
+                        + std::to_string(record.fields.size())
+                        + (record.fields.size() == 1 ? " column; " : " columns; ")),
                 "wrong short-row message", run.message);
             return 0;
         }

@@ -381,7 +381,7 @@ inline std::optional<std::string_view> numberMessageText(std::string_view messag
 inline std::string shortRowText(int line, std::size_t columns)
 {
     return "Line " + std::to_string(line) + " has only " + std::to_string(columns)
-        + " columns; a satellite row has 17";
+        + (columns == 1 ? " column" : " columns") + "; a satellite row has 17";
 }
 
 /// The three CR LF lines of each entry in `output`; a violation when it is not

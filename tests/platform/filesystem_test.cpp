@@ -259,8 +259,10 @@ namespace {
 
         /// Both front ends fail on `file` with `message` and change nothing in
         /// the folder.
-        void expectRefusedByBoth(
-            const fs::path &file, const std::string &message, bool unprivileged = false)
+        void expectRefusedByBoth(const fs::path &file,
+            const std::string &message,
+            bool unprivileged = false,
+            const std::string &cliMessage = {})
         {
             const auto before = snapshot(m_folder);
             const CoreOutcome core = unprivileged ? convertWithCoreUnprivileged(file.string())
@@ -272,7 +274,7 @@ namespace {
 
             const CliOutcome cli = convertWithCli(file.string(), unprivileged);
             EXPECT_EQ(cli.status, 1);
-            EXPECT_EQ(cli.err, cliError(file.string(), message));
+            EXPECT_EQ(cli.err, cliError(file.string(), cliMessage.empty() ? message : cliMessage));
             EXPECT_EQ(cli.out, "");
             EXPECT_EQ(snapshot(m_folder), before) << "the converter changed the folder";
         }
@@ -379,7 +381,9 @@ namespace {
     {
         const fs::path file = input(GetParam().input, twoRows);
         GetParam().makeOutputName(m_folder);
-        expectRefusedByBoth(file, "I/O error 32");
+        // The converter says what the number means.
+        expectRefusedByBoth(file, "I/O error 32", false,
+            "the output would be the input file itself (I/O error 32)");
         EXPECT_EQ(readBytes(file), twoRows);
     }
 
@@ -399,7 +403,11 @@ namespace {
                 + " >/dev/null 2>'" + err + "'";
             const int status = std::system(command.c_str());
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-            EXPECT_THAT(readBytes(err), ::testing::EndsWith(": I/O error 32\n"));
+            // Standard input has no name to compare: only the named input is told apart.
+            EXPECT_THAT(readBytes(err),
+                ::testing::EndsWith(arguments.starts_with("-o")
+                        ? ": the output would be the input file itself (I/O error 32)\n"
+                        : ": I/O error 32\n"));
             fs::remove(err);
             EXPECT_EQ(snapshot(m_folder), before);
         }
@@ -670,6 +678,62 @@ namespace {
             EXPECT_EQ(cli.status, 1);
             EXPECT_THAT(cli.err, ::testing::EndsWith(": " + std::string(c.message) + "\n"));
             fs::remove(path("big.TLE"));
+        }
+    }
+
+    // Records of the forms read by their columns' names, when memory runs
+    // short: a JSON record is named by the line it begins on (not the record
+    // taken before it), and a CSV row whose quote is never closed stops at
+    // its limit instead of filling the memory. The child may take 8 MiB
+    // more than it holds; each file has 12 MB in one value.
+    TEST_F(FileSystemFaults, RecordsBeyondTheMemoryAreNamedByTheirFirstLine)
+    {
+        if (sanitized)
+            GTEST_SKIP() << "the sanitizer runtime reserves more address space than the limit";
+        std::string json = "[\n{";
+        {
+            std::string_view names = header;
+            std::string_view texts = exampleRow;
+            for (;;) {
+                const std::size_t nameEnd = names.find(',');
+                const std::size_t textEnd = texts.find(',');
+                json += "\"" + std::string(names.substr(0, nameEnd)) + "\": \""
+                    + std::string(texts.substr(0, textEnd)) + "\"";
+                if (nameEnd == std::string_view::npos)
+                    break;
+                json += ", ";
+                names.remove_prefix(nameEnd + 1);
+                texts.remove_prefix(textEnd + 1);
+            }
+        }
+        const std::string big(12'000'000, 'x');
+        struct Case {
+            const char *name;
+            std::string bytes;
+            const char *message;
+        };
+        for (const Case &c : {
+                 Case { "JSON", json + "},\n{\n\"COMMENT\": \"" + big + "\"}]",
+                     "Not enough memory for line 3" },
+                 Case { "CSV by names",
+                     "COMMENT," + std::string(header) + "\nc," + std::string(exampleRow) + "\n\""
+                         + big + "\n",
+                     "Line 3: the record is longer than 1 MiB" },
+             }) {
+            SCOPED_TRACE(c.name);
+            const fs::path file = input("big.txt", c.bytes);
+            const CoreOutcome core = convertWithCoreInChild(file.string(), false, 0, [] {
+                std::ifstream statm("/proc/self/statm");
+                rlim_t pages = 0;
+                statm >> pages;
+                const rlim_t bytes
+                    = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t { 8 } << 20);
+                const rlimit limit { bytes, bytes };
+                setrlimit(RLIMIT_AS, &limit);
+            });
+            EXPECT_EQ(core.error, c.message);
+            EXPECT_TRUE(core.filesClosed);
+            EXPECT_EQ(readBytes(path("big.TLE")), exampleEntry);
         }
     }
 

@@ -38,7 +38,7 @@ namespace {
         ::testing::Values(NulCase { "Inclination", [] { PadInclination("51.6\0"s); },
                               "'51.6?' is not a valid floating point value" },
             NulCase { "EpochMonth", [] { ConvertEpoch("2024-0\0-05T06:00:00"s); },
-                "'0?' is not a valid integer value" },
+                "'2024-0?-05T06:00:00' is not a valid epoch" },
             NulCase { "FirstDerivative", [] { ConvertNdot("\0.1"s); },
                 "'?.1' is not a valid floating point value" },
             NulCase { "Catalogue", [] { CatalogueNumber("40\0"s + "732"); },
