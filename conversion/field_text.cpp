@@ -92,7 +92,8 @@ namespace {
     // dayFractionDigits.
     void writeDayFractionOfDouble(std::int64_t micro, char *out)
     {
-        const auto hours = static_cast<double>(micro / 3'600'000'000);
+        const std::int64_t wholeHours = micro / 3'600'000'000;
+        const auto hours = static_cast<double>(wholeHours);
         const auto minutes = static_cast<double>(micro / 60'000'000 % 60);
         const double seconds = static_cast<double>(micro % 60'000'000) / 1e6;
         const std::string digits = dayFractionDigits((hours * 60 + minutes + seconds / 60) / 1440);
