@@ -135,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(run.failed || run.result.count == static_cast<int>(entries.size()), "wrong count");
     if (run.failed) {
         require(isDocumented(run.message), "undocumented message", run.message);
-        require(run.message.find("json.exception") == std::string::npos,
+        // The input's own texts may hold those words; the message quotes them.
+        require(run.message.find("json.exception") == std::string::npos
+                || bytes.find("json.exception") != std::string::npos,
             "the JSON library's own words shown", run.message);
         require(run.line >= 1, "the error names no line", run.message);
         const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
