@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (preset "fuzz", clang 14, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them over their corpus.
 #   scripts/fuzz.sh build           only builds them
-#   scripts/fuzz.sh ci              each target a fixed number of inputs (about 20 s
+#   scripts/fuzz.sh ci              each target a fixed number of inputs (about 10 s
 #                                   on one processor of CI's machine), as many at once
 #                                   as there are processors; fails on any crash or
 #                                   broken invariant
@@ -24,11 +24,11 @@ build() {
     cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
 }
 
-# CI's number of inputs per target: what each ran in 20 s on one processor of
+# CI's number of inputs per target: what each ran in 10 s on one processor of
 # a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
-# them beside other checks) runs no fewer.
+# them beside other checks) runs no fewer. Longer runs are `long`'s work.
 declare -A ci_inputs=(
-    [fuzz_run]=70000 [fuzz_row]=440000 [fuzz_fields]=115000 [fuzz_named]=55000 [fuzz_json]=85000
+    [fuzz_run]=35000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=28000 [fuzz_json]=43000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";
