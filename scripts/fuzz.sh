@@ -21,7 +21,8 @@ scripts/deps.sh clang-14 libclang-rt-14-dev
 
 build() {
     cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
+    # The targets alone: the converter the preset also configures is no part of them.
+    cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}" --target "${targets[@]}"
 }
 
 # CI's number of inputs per target: what each ran in 10 s on one processor of
