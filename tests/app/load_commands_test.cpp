@@ -412,6 +412,7 @@ void LoadCommandsTest::dialogOffersCsvFirstThenOtherFormsAndAllFiles()
     QStringList filters;
     QStringList selected;
     QStringList listed;
+    QStringList listedByTle;
     QStringList listedByLast;
     bool resizable = false;
     ShownBox notice;
@@ -423,13 +424,18 @@ void LoadCommandsTest::dialogOffersCsvFirstThenOtherFormsAndAllFiles()
         selected.append(combo ? combo->currentText() : QString());
         resizable = modal->minimumSize() != modal->maximumSize();
         listed = listedFiles(modal);
-        // The user turns to the last entry before cancelling.
-        if (combo) {
-            combo->setCurrentIndex(combo->count() - 1);
-            emit combo->activated(combo->currentIndex());
-        }
-        (void)QTest::qWaitFor([&] { return listedFiles(modal).size() > listed.size(); });
-        listedByLast = listedFiles(modal);
+        // The user turns to the TLE files' entry, then to the last one, before cancelling.
+        const auto turnTo = [&](int index) {
+            const QStringList before = listedFiles(modal);
+            if (combo) {
+                combo->setCurrentIndex(index);
+                emit combo->activated(combo->currentIndex());
+            }
+            (void)QTest::qWaitFor([&] { return listedFiles(modal).size() > before.size(); });
+            return listedFiles(modal);
+        };
+        listedByTle = turnTo(combo ? combo->count() - 2 : 0);
+        listedByLast = turnTo(combo ? combo->count() - 1 : 0);
         modal->close();
     });
     answerer.expect(recordBox(notice));
@@ -441,7 +447,8 @@ void LoadCommandsTest::dialogOffersCsvFirstThenOtherFormsAndAllFiles()
             "XML satellite data (*.xml)", "KVN satellite data (*.kvn)",
             "TLE files (*.tle, *.3le, *.txt)", "All files (*.*)" }));
     QCOMPARE(listed, QStringList({ "a.csv", "b.txt" }));
-    // The run that opened the folder wrote a.TLE.
+    // The run that opened the folder wrote a.TLE: its name's case does not hide it.
+    QCOMPARE(listedByTle, QStringList({ "a.TLE", "b.txt", "d.tle", "e.3le" }));
     QCOMPARE(listedByLast,
         QStringList({ "a.TLE", "a.csv", "b.txt", "c.dat", "d.tle", "e.3le", "elements", "gp.json",
             "omm.kvn", "omm.xml" }));
