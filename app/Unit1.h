@@ -19,9 +19,10 @@ class QMenuBar;
 class QMimeData;
 class WindowHost;
 
-/// The files a drag carries when every one of its URLs names a local file whose
-/// name ends in ".csv", ".txt" or ".json", in any case; none otherwise (other
-/// files, remote URLs, plain text), and the window refuses the drag.
+/// The files a drag carries when every one of its URLs names a local file that
+/// varnholt::isLoadableFileName() takes (".csv", ".txt", ".json", ".xml", ".kvn",
+/// ".tle" or ".3le", in any case); none otherwise (other files, remote URLs,
+/// plain text), and the window refuses the drag.
 QStringList loadableFiles(const QMimeData &data);
 
 /// The program's main window: a menu bar over an empty client area. It owns the

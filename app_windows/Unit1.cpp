@@ -160,8 +160,8 @@ void TMainForm::dropFiles(HDROP drop)
         paths.push_back(utf8Text(path));
     }
     ::DragFinish(drop);
-    // Only CSV, text and JSON files are taken; a drop that holds anything else
-    // is passed over whole.
+    // Only CSV, text, JSON, XML, KVN and TLE files are taken, by their names; a
+    // drop that holds anything else is passed over whole.
     if (std::all_of(paths.begin(), paths.end(),
             [](const std::string &path) { return isLoadableFileName(path); }))
         openFiles(std::move(paths));

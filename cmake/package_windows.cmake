@@ -4,8 +4,8 @@
 #                                 licence as text files with Windows line ends;
 #   varnholt-<version>-win64.exe  a 64-bit installer of the same files into
 #                                 Program Files\Varnholt, with a Start-menu entry,
-#                                 "Open with" for .csv and .json files and an
-#                                 uninstaller.
+#                                 "Open with" for .csv, .json, .xml, .kvn, .tle
+#                                 and .3le files and an uninstaller.
 foreach(document README.md LICENSE)
     file(READ ${PROJECT_SOURCE_DIR}/${document} text)
     string(REPLACE "\r\n" "\n" text "${text}")
@@ -61,14 +61,33 @@ set(uninstall_key
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
 set(vendor_key "Software\\${CPACK_PACKAGE_VENDOR}")
 set(application_key "Software\\Classes\\Applications\\varnholt.exe")
-set(csv_key "Software\\Classes\\.csv")
-set(json_key "Software\\Classes\\.json")
+# "Open with Varnholt" is offered for these: the program is listed under each
+# one's key, whose default program stays as it was. Text files (.txt), which
+# mostly hold other things, only have Varnholt among their supported programs.
+set(open_with_extensions .csv .json .xml .kvn .tle .3le)
+set(supported_extensions .csv .txt .json .xml .kvn .tle .3le)
+set(supported_types "")
+foreach(extension ${supported_extensions})
+    string(APPEND supported_types "
+  WriteRegStr SHCTX \"${application_key}\\SupportedTypes\" \"${extension}\" \"\"")
+endforeach()
+set(open_with_keys "")
+set(open_with_keys_removed "")
+foreach(extension ${open_with_extensions})
+    set(extension_key "Software\\Classes\\${extension}")
+    string(APPEND open_with_keys "
+  WriteRegStr SHCTX \"${extension_key}\\OpenWithList\\varnholt.exe\" \"\" \"\"")
+    string(APPEND open_with_keys_removed "
+  DeleteRegKey SHCTX \"${extension_key}\\OpenWithList\\varnholt.exe\"
+  DeleteRegKey /ifempty SHCTX \"${extension_key}\\OpenWithList\"
+  DeleteRegKey /ifempty SHCTX \"${extension_key}\"")
+endforeach()
 # SHCNE_ASSOCCHANGED: Explorer shows the changed "Open with" at once.
 set(notify_explorer "System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'")
 
 # CPack writes NoModify and NoRepair as text, which Add/Remove Programs does
 # not read: they are numbers there, as is the size in KiB. Then "Open with
-# Varnholt" for .csv and .json files.
+# Varnholt" for the files above.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegDWORD SHCTX \"${uninstall_key}\" \"NoModify\" 1
   WriteRegDWORD SHCTX \"${uninstall_key}\" \"NoRepair\" 1
@@ -76,25 +95,14 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
   WriteRegDWORD SHCTX \"${uninstall_key}\" \"EstimatedSize\" $0
   WriteRegStr SHCTX \"${application_key}\" \"FriendlyAppName\" \"Varnholt\"
-  WriteRegStr SHCTX \"${application_key}\\shell\\open\\command\" \"\" '\"$INSTDIR\\varnholt.exe\" \"%1\"'
-  WriteRegStr SHCTX \"${application_key}\\SupportedTypes\" \".csv\" \"\"
-  WriteRegStr SHCTX \"${application_key}\\SupportedTypes\" \".txt\" \"\"
-  WriteRegStr SHCTX \"${application_key}\\SupportedTypes\" \".json\" \"\"
-  WriteRegStr SHCTX \"${csv_key}\\OpenWithList\\varnholt.exe\" \"\" \"\"
-  WriteRegStr SHCTX \"${json_key}\\OpenWithList\\varnholt.exe\" \"\" \"\"
+  WriteRegStr SHCTX \"${application_key}\\shell\\open\\command\" \"\" '\"$INSTDIR\\varnholt.exe\" \"%1\"'${supported_types}${open_with_keys}
   ${notify_explorer}
 ")
-# The "Open with" keys go, and the .csv and .json keys too where nothing else
-# is left in them (/ifempty: no subkeys and no values); so does the vendor's
-# key, which CPack's own commands leave behind.
+# The "Open with" keys go, and the extensions' keys too where nothing else is
+# left in them (/ifempty: no subkeys and no values); so does the vendor's key,
+# which CPack's own commands leave behind.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
-  DeleteRegKey SHCTX \"${application_key}\"
-  DeleteRegKey SHCTX \"${csv_key}\\OpenWithList\\varnholt.exe\"
-  DeleteRegKey /ifempty SHCTX \"${csv_key}\\OpenWithList\"
-  DeleteRegKey /ifempty SHCTX \"${csv_key}\"
-  DeleteRegKey SHCTX \"${json_key}\\OpenWithList\\varnholt.exe\"
-  DeleteRegKey /ifempty SHCTX \"${json_key}\\OpenWithList\"
-  DeleteRegKey /ifempty SHCTX \"${json_key}\"
+  DeleteRegKey SHCTX \"${application_key}\"${open_with_keys_removed}
   DeleteRegKey SHCTX \"${vendor_key}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
   DeleteRegKey /ifempty SHCTX \"${vendor_key}\"
   ${notify_explorer}

@@ -3,6 +3,9 @@
 #include "load_command.h"
 #include "window_design.h"
 
+#include <algorithm>
+#include <array>
+
 namespace varnholt {
 
 std::string asciiLowerCase(std::string_view text)
@@ -62,7 +65,9 @@ bool isLoadableFileName(std::string_view path)
     if (dot == std::string_view::npos)
         return false;
     const std::string suffix = asciiLowerCase(name.substr(dot + 1));
-    return suffix == "csv" || suffix == "txt" || suffix == "json";
+    constexpr std::array<std::string_view, 7> loadable
+        = { "csv", "txt", "json", "xml", "kvn", "tle", "3le" };
+    return std::find(loadable.begin(), loadable.end(), suffix) != loadable.end();
 }
 
 } // namespace varnholt

@@ -54,8 +54,8 @@ void runCommand(Command &&command, ShowErrorBox &&showErrorBox) noexcept
 }
 
 /// Whether a file may be handed to the load command by dropping it on the main
-/// window: its name ends in ".csv", ".txt" or ".json", in any letter case. The folder
-/// ("/" and "\" both end one) plays no part.
+/// window: its name ends in ".csv", ".txt", ".json", ".xml", ".kvn", ".tle" or ".3le", in
+/// any letter case. The folder ("/" and "\" both end one) plays no part.
 bool isLoadableFileName(std::string_view path);
 
 } // namespace varnholt

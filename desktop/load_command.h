@@ -59,9 +59,12 @@ struct FilterEntry {
 std::vector<FilterEntry> filterEntries(std::string_view filter);
 
 /// The filter the load command hands to the file dialog: CSV and text files
-/// first and selected, then JSON files, then every file.
+/// first and selected, then JSON, XML, KVN and TLE files, then every file.
 inline constexpr std::string_view loadFilter = "CSV satellite data (*.csv, *.txt)|*.csv;*.txt"
                                                "|JSON satellite data (*.json)|*.json"
+                                               "|XML satellite data (*.xml)|*.xml"
+                                               "|KVN satellite data (*.kvn)|*.kvn"
+                                               "|TLE files (*.tle, *.3le, *.txt)|*.tle;*.3le;*.txt"
                                                "|All files (*.*)|*.*";
 
 /// The notice when the file dialog gives no file; the converter's message for

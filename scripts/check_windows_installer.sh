@@ -4,12 +4,13 @@
 # own that is thrown away afterwards, the installer runs silently, twice (the
 # second run replaces the first), and must leave those files, byte for byte the
 # ZIP's, with the uninstaller in C:\Program Files\Varnholt, the Start-menu
-# entries, the "Open with" keys for .csv and .json files and the Add/Remove
-# Programs entry; the installed converter converts the test catalogue byte for
-# byte. The uninstaller, run silently, must then take away every file, folder,
-# shortcut and key, leaving the .csv type it found as it was, no .json key
-# where there was none, and no mention of Varnholt anywhere in the registry. A
-# Wine step that fails names itself and shows Wine's output.
+# entries, the "Open with" keys for .csv, .json, .xml, .kvn, .tle and .3le files
+# (the default program of each left as it was) and the Add/Remove Programs
+# entry; the installed converter converts the test catalogue byte for byte. The
+# uninstaller, run silently, must then take away every file, folder, shortcut
+# and key, leaving the .csv and .xml types it found as they were, no key for the
+# other extensions where there was none, and no mention of Varnholt anywhere in
+# the registry. A Wine step that fails names itself and shows Wine's output.
 #   scripts/check_windows_installer.sh   leaves build/windows/package/varnholt-<version>-win64.{zip,exe}
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -132,19 +133,51 @@ $(reg_dump "$1")"
 started=$SECONDS
 wine_make_prefix || exit 1
 
-# .csv files already belong to another program, as on any Windows.
-setup_step "giving .csv files to csvfile" wine reg add 'HKCR\.csv' /ve /d csvfile /f
-# .json files belong to nobody: the installer makes their key, the uninstaller removes it.
-if reg_key_exists 'HKCR\.json'; then
-    setup_step "removing Wine's .json key" wine reg delete 'HKCR\.json' /f
-fi
+# "Open with Varnholt" is offered for these. .csv and .xml files already belong
+# to another program, as on any Windows, the others to nobody: the installer
+# makes their keys and the uninstaller removes them, and neither changes whom
+# an extension belongs to. (A new prefix has no "Open with" lists for them.)
+open_with_extensions=(.csv .json .xml .kvn .tle .3le)
+declare -A owner=([.csv]=csvfile [.xml]=xmlfile)
+# One import makes them so (a key to delete that is absent is no error).
+{
+    printf 'REGEDIT4\r\n'
+    for extension in "${open_with_extensions[@]}"; do
+        if [[ -n ${owner[$extension]:-} ]]; then
+            printf '\r\n[HKEY_CLASSES_ROOT\\%s]\r\n@="%s"\r\n' "$extension" "${owner[$extension]}"
+        else
+            printf '\r\n[-HKEY_CLASSES_ROOT\\%s]\r\n' "$extension"
+        fi
+    done
+} >"$work/owners.reg"
+setup_step "giving .csv and .xml files to their owners" wine regedit /S "Z:${work//\//\\}\\owners.reg"
+# An extension's key with all below it, one reg query for every check of it:
+# fails when the key is absent. Then whether a key below it exists, and its
+# own default value (nothing when it has none).
+extension_tree() { # extension
+    reg_query "HKCR\\$1" /s || return 1
+    tr -d '\r' <"$work/out" >"$work/tree"
+}
+tree_has_key() { # path below the extension's key
+    TOP="HKEY_CLASSES_ROOT\\$extension\\$1" awk 'tolower($0) == tolower(ENVIRON["TOP"]) { found = 1 }
+        END { exit !found }' "$work/tree"
+}
+tree_default() {
+    TOP="HKEY_CLASSES_ROOT\\$extension" awk 'BEGIN { FS = "    " }
+        /^HKEY_/ { top = tolower($0) == tolower(ENVIRON["TOP"]); next }
+        top && $2 == "(Default)" { print $4 }' "$work/tree"
+}
+expect_tree_default() { # expected, empty for none
+    local got
+    got=$(tree_default)
+    [[ $got == "$1" ]] || fail "HKCR\\$extension (Default) is '${got:-(none)}', not '${1:-(none)}'; the key holds:
+$(sed '/^$/d; s/^/    /' "$work/tree")"
+}
 
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/Varnholt"
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Varnholt"
 application='HKCR\Applications\varnholt.exe'
-open_with='HKCR\.csv\OpenWithList'
-json_open_with='HKCR\.json\OpenWithList'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varnholt'
 vendor_key='HKLM\Software\The Varnholt developers'
 
@@ -184,12 +217,25 @@ grep -qaF 'C:\Program Files\Varnholt\varnholt.exe' "$menu/Varnholt.lnk" 2>/dev/n
 
 expect_value "$application" FriendlyAppName Varnholt
 expect_default "$application\\shell\\open\\command" '"C:\Program Files\Varnholt\varnholt.exe" "%1"'
-expect_value "$application\\SupportedTypes" .csv ""
-expect_value "$application\\SupportedTypes" .txt ""
-expect_value "$application\\SupportedTypes" .json ""
-reg_key_exists "$open_with\\varnholt.exe" || fail "no $open_with\\varnholt.exe"
-reg_key_exists "$json_open_with\\varnholt.exe" || fail "no $json_open_with\\varnholt.exe"
-expect_default 'HKCR\.csv' csvfile
+# Text files are only among the supported types: no "Open with" list of theirs.
+if reg_query "$application\\SupportedTypes"; then
+    for extension in .txt "${open_with_extensions[@]}"; do
+        NAME=$extension awk 'BEGIN { FS = "    " } { sub(/\r$/, "") }
+            $2 == ENVIRON["NAME"] && $3 == "REG_SZ" && $4 == "" { found = 1 } END { exit !found }' \
+            "$work/out" || fail "$application\\SupportedTypes has no empty $extension; the key holds:
+$(reg_dump "$application\\SupportedTypes")"
+    done
+else
+    fail "no $application\\SupportedTypes"
+fi
+for extension in "${open_with_extensions[@]}"; do
+    if ! extension_tree "$extension"; then
+        fail "no HKCR\\$extension"
+        continue
+    fi
+    tree_has_key 'OpenWithList\varnholt.exe' || fail "no HKCR\\$extension\\OpenWithList\\varnholt.exe"
+    expect_tree_default "${owner[$extension]:-}"
+done
 
 expect_value "$uninstall_key" DisplayName Varnholt
 version=${top#varnholt-}
@@ -217,10 +263,22 @@ setup_step "waiting for the uninstaller" wineserver -w
 
 [[ ! -e $folder ]] || fail "C:\\Program Files\\Varnholt remains: $(find "$folder" -mindepth 1 -printf '%P ')"
 [[ ! -e $menu ]] || fail "the Start-menu folder Varnholt remains: $(find "$menu" -mindepth 1 -printf '%P ')"
-for key in "$application" "$open_with" 'HKCR\.json' "$uninstall_key" "$vendor_key"; do
+for key in "$application" "$uninstall_key" "$vendor_key"; do
     if reg_key_exists "$key"; then fail "$key remains"; fi
 done
-expect_default 'HKCR\.csv' csvfile
+# The owners' keys stay as they were, the others go.
+for extension in "${open_with_extensions[@]}"; do
+    if ! extension_tree "$extension"; then
+        [[ -z ${owner[$extension]:-} ]] || fail "HKCR\\$extension is gone"
+        continue
+    fi
+    if [[ -z ${owner[$extension]:-} ]]; then
+        fail "HKCR\\$extension remains"
+        continue
+    fi
+    if tree_has_key OpenWithList; then fail "HKCR\\$extension\\OpenWithList remains"; fi
+    expect_tree_default "${owner[$extension]}"
+done
 setup_step "waiting for the Wine server to end" wineserver -w
 # The Wine server has written the registry to these files as it ended.
 leftovers=$(grep -il varnholt "$WINEPREFIX"/*.reg || true)

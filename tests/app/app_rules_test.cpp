@@ -45,7 +45,9 @@ void AppRulesTest::nameFilter_data()
         << QString::fromLatin1(
                varnholt::loadFilter.data(), static_cast<qsizetype>(varnholt::loadFilter.size()))
         << QStringList { "CSV satellite data (*.csv, *.txt) (*.csv *.txt)",
-               "JSON satellite data (*.json) (*.json)", "All files (*.*) (*)" };
+               "JSON satellite data (*.json) (*.json)", "XML satellite data (*.xml) (*.xml)",
+               "KVN satellite data (*.kvn) (*.kvn)",
+               "TLE files (*.tle, *.3le, *.txt) (*.tle *.3le *.txt)", "All files (*.*) (*)" };
     QTest::newRow("one pattern") << "All files|*" << QStringList { "All files (*)" };
     QTest::newRow("no bar") << "Text (*.txt)" << QStringList { "Text (*.txt)" };
     QTest::newRow("all-files pattern among others")

@@ -169,7 +169,7 @@ private slots:
     void missingFileReachesApplicationErrorBox();
     void renumberingContinuesAcrossRuns();
     void fiveDigitCommandWritesStandIns();
-    void dialogOffersCsvFirstThenJsonAndAllFiles();
+    void dialogOffersCsvFirstThenOtherFormsAndAllFiles();
     void startsWithFileArguments_data();
     void startsWithFileArguments();
     void handedFilesRunInTurn_data();
@@ -390,9 +390,10 @@ void LoadCommandsTest::fiveDigitCommandWritesStandIns()
     QCOMPARE(m_form->conversion().fivedigitmode, 0);
 }
 
-void LoadCommandsTest::dialogOffersCsvFirstThenJsonAndAllFiles()
+void LoadCommandsTest::dialogOffersCsvFirstThenOtherFormsAndAllFiles()
 {
-    for (const char *name : { "a.csv", "b.txt", "c.dat", "gp.json", "elements" })
+    for (const char *name : { "a.csv", "b.txt", "c.dat", "gp.json", "elements", "omm.xml",
+             "omm.kvn", "d.tle", "e.3le" })
         write(QString::fromLatin1(name), header);
     // Chosen once, so that the dialog opens in the temporary folder.
     runCommand(m_form->LoadCSVfile1, m_dir->filePath(QStringLiteral("a.csv")));
@@ -411,6 +412,7 @@ void LoadCommandsTest::dialogOffersCsvFirstThenJsonAndAllFiles()
     QStringList filters;
     QStringList selected;
     QStringList listed;
+    QStringList listedByTle;
     QStringList listedByLast;
     bool resizable = false;
     ShownBox notice;
@@ -422,13 +424,18 @@ void LoadCommandsTest::dialogOffersCsvFirstThenJsonAndAllFiles()
         selected.append(combo ? combo->currentText() : QString());
         resizable = modal->minimumSize() != modal->maximumSize();
         listed = listedFiles(modal);
-        // The user turns to the last entry before cancelling.
-        if (combo) {
-            combo->setCurrentIndex(combo->count() - 1);
-            emit combo->activated(combo->currentIndex());
-        }
-        (void)QTest::qWaitFor([&] { return listedFiles(modal).size() > listed.size(); });
-        listedByLast = listedFiles(modal);
+        // The user turns to the TLE files' entry, then to the last one, before cancelling.
+        const auto turnTo = [&](int index) {
+            const QStringList before = listedFiles(modal);
+            if (combo) {
+                combo->setCurrentIndex(index);
+                emit combo->activated(combo->currentIndex());
+            }
+            (void)QTest::qWaitFor([&] { return listedFiles(modal).size() > before.size(); });
+            return listedFiles(modal);
+        };
+        listedByTle = turnTo(combo ? combo->count() - 2 : 0);
+        listedByLast = turnTo(combo ? combo->count() - 1 : 0);
         modal->close();
     });
     answerer.expect(recordBox(notice));
@@ -437,11 +444,14 @@ void LoadCommandsTest::dialogOffersCsvFirstThenJsonAndAllFiles()
 
     QCOMPARE(filters,
         QStringList({ "CSV satellite data (*.csv, *.txt)", "JSON satellite data (*.json)",
-            "All files (*.*)" }));
+            "XML satellite data (*.xml)", "KVN satellite data (*.kvn)",
+            "TLE files (*.tle, *.3le, *.txt)", "All files (*.*)" }));
     QCOMPARE(listed, QStringList({ "a.csv", "b.txt" }));
-    // The run that opened the folder wrote a.TLE.
-    QCOMPARE(
-        listedByLast, QStringList({ "a.TLE", "a.csv", "b.txt", "c.dat", "elements", "gp.json" }));
+    // The run that opened the folder wrote a.TLE: its name's case does not hide it.
+    QCOMPARE(listedByTle, QStringList({ "a.TLE", "b.txt", "d.tle", "e.3le" }));
+    QCOMPARE(listedByLast,
+        QStringList({ "a.TLE", "a.csv", "b.txt", "c.dat", "d.tle", "e.3le", "elements", "gp.json",
+            "omm.kvn", "omm.xml" }));
     QVERIFY(resizable);
     QCOMPARE(notice.text, QStringLiteral("Not a valid filename"));
 
@@ -564,12 +574,27 @@ void LoadCommandsTest::dragAcceptance_data()
     QTest::newRow(".json file") << QList { file("gp.json") } << QString() << copyOrMove << true;
     QTest::newRow(".JSON in capitals")
         << QList { file("GP.JSON") } << QString() << copyOrMove << true;
+    QTest::newRow(".xml file") << QList { file("omm.xml") } << QString() << copyOrMove << true;
+    QTest::newRow(".Kvn in mixed case")
+        << QList { file("omm.Kvn") } << QString() << copyOrMove << true;
+    QTest::newRow(".TLE in capitals")
+        << QList { file("ACTIVE.TLE") } << QString() << copyOrMove << true;
+    QTest::newRow(".3Le in mixed case")
+        << QList { file("iss.3Le") } << QString() << copyOrMove << true;
+    const QList<QUrl> everyForm { file("a.csv"), file("b.json"), file("c.XML"), file("d.kvn"),
+        file("e.tle"), file("f.3le") };
+    QTest::newRow("every form at once") << everyForm << QString() << copyOrMove << true;
     QTest::newRow("two loadable files, with their names as text")
         << QList { file("a.csv"), file("b.Txt") } << "/tmp/varnholt-drag/a.csv" << copyOrMove
         << true;
     QTest::newRow("other extension") << QList { file("a.dat") } << QString() << copyOrMove << false;
     QTest::newRow("no extension") << QList { file("active") } << QString() << copyOrMove << false;
     QTest::newRow("compressed") << QList { file("a.csv.gz") } << QString() << copyOrMove << false;
+    QTest::newRow("XML schema") << QList { file("omm.xsd") } << QString() << copyOrMove << false;
+    QTest::newRow("TLE with one more letter")
+        << QList { file("active.tles") } << QString() << copyOrMove << false;
+    QTest::newRow("two-line extension")
+        << QList { file("active.2le") } << QString() << copyOrMove << false;
     QTest::newRow("loadable and other file")
         << QList { file("a.csv"), file("b.png") } << QString() << copyOrMove << false;
     QTest::newRow("remote URL") << QList { QUrl(QStringLiteral("https://example.org/a.csv")) }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <shlobj.h>
 #include <string>
@@ -161,16 +162,21 @@ namespace {
 
     TEST_F(DroppedFiles, EachConvertedInTurnAsIfChosenInTheDialog)
     {
-        // The same satellites as JSON give the same TLE file.
+        // The same satellites as JSON give the same TLE file. The names decide
+        // only whether a drop is taken: the run reads each file by its contents,
+        // so the catalogue's CSV under every other loadable name converts too.
         drop({ copied("catalogue.csv", "active.csv"), copied("catalogue.csv", "Geo.2024.TXT"),
-                 copied("forms/numbers.json", "gp.JSON") },
-            std::chrono::seconds(20), 3);
+                 copied("forms/numbers.json", "gp.JSON"), copied("catalogue.csv", "omm.Xml"),
+                 copied("catalogue.csv", "elements.KVN"),
+                 copied("catalogue.csv", "stations.2024.tle"), copied("catalogue.csv", "iss.3Le") },
+            std::chrono::seconds(40), 7);
 
         const std::string expected = testing::readBytes(testData("catalogue.tle"));
         const std::vector<std::wstring> texts = m_answerer.texts();
-        ASSERT_EQ(texts.size(), 3U);
-        const char *const outputs[] = { "active.TLE", "Geo.TLE", "gp.TLE" };
-        for (std::size_t i = 0; i < 3; ++i) {
+        const char *const outputs[] = { "active.TLE", "Geo.TLE", "gp.TLE", "omm.TLE",
+            "elements.TLE", "stations.TLE", "iss.TLE" };
+        ASSERT_EQ(texts.size(), std::size(outputs));
+        for (std::size_t i = 0; i < std::size(outputs); ++i) {
             const fs::path output = m_folder.path() / outputs[i];
             EXPECT_EQ(testing::readBytes(output), expected) << outputs[i];
             EXPECT_NE(texts[i].find(output.wstring()), std::wstring::npos) << utf8Text(texts[i]);
@@ -179,12 +185,12 @@ namespace {
 
     TEST_F(DroppedFiles, ADropHoldingOtherFilesIsPassedOverWhole)
     {
-        const fs::path tle = copied("catalogue.tle", "old.TLE");
-        drop({ copied("catalogue.csv", "active.csv"), tle }, std::chrono::seconds(2));
+        const fs::path other = copied("catalogue.tle", "old.tle.bak");
+        drop({ copied("catalogue.csv", "active.csv"), other }, std::chrono::seconds(2));
 
         EXPECT_TRUE(m_answerer.texts().empty());
         EXPECT_FALSE(fs::exists(m_folder.path() / "active.TLE"));
-        EXPECT_EQ(testing::readBytes(tle), testing::readBytes(testData("catalogue.tle")));
+        EXPECT_EQ(testing::readBytes(other), testing::readBytes(testData("catalogue.tle")));
     }
 
 } // namespace

@@ -40,6 +40,9 @@ namespace {
         EXPECT_EQ(dialogFilter(loadFilter),
             L"CSV satellite data (*.csv, *.txt)\0*.csv;*.txt\0"
             L"JSON satellite data (*.json)\0*.json\0"
+            L"XML satellite data (*.xml)\0*.xml\0"
+            L"KVN satellite data (*.kvn)\0*.kvn\0"
+            L"TLE files (*.tle, *.3le, *.txt)\0*.tle;*.3le;*.txt\0"
             L"All files (*.*)\0*.*\0\0"s);
     }
 

@@ -148,7 +148,7 @@ namespace {
 
         run.command(windows_app::LoadCSVfile1);
         HWND dialog = run.waitForOpenDialog();
-        // The file-type box: CSV first and selected, then JSON and every file.
+        // The file-type box: CSV first and selected, then the other forms and every file.
         HWND types = ::GetDlgItem(dialog, 0x470);
         EXPECT_EQ(windowText(types), L"CSV satellite data (*.csv, *.txt)");
         EXPECT_EQ(::SendMessageW(types, CB_GETCURSEL, 0, 0), 0);
@@ -163,7 +163,9 @@ namespace {
         }
         EXPECT_EQ(offered,
             (std::vector<std::wstring> { L"CSV satellite data (*.csv, *.txt)",
-                L"JSON satellite data (*.json)", L"All files (*.*)" }));
+                L"JSON satellite data (*.json)", L"XML satellite data (*.xml)",
+                L"KVN satellite data (*.kvn)", L"TLE files (*.tle, *.3le, *.txt)",
+                L"All files (*.*)" }));
         EXPECT_EQ(fileNameIn(dialog), L"") << "no name is filled in before one was chosen";
         chooseFile(dialog, input);
 

@@ -98,13 +98,20 @@ namespace {
         EXPECT_EQ(textFor(42), "An unexpected error occurred.");
     }
 
-    TEST(LoadableFileName, CsvTextAndJsonFilesInAnyLetterCase)
+    TEST(LoadableFileName, EachLoadableExtensionInAnyLetterCase)
     {
         for (const char *path : { "active.csv", "/home/u/ACTIVE.CSV", "C:\\Data\\list.2024.Txt",
-                 "a.b.csv", "C:\\v1.2\\elements.txt", "gp.json", "C:\\Data\\GP.JSON" })
+                 "a.b.csv", "C:\\v1.2\\elements.txt", "gp.json", "C:\\Data\\GP.JSON", "gp.xml",
+                 "/data/OMM.XmL", "gp.kvn", "C:\\Data\\GP.Kvn", "active.tle", "/data/ACTIVE.TLE",
+                 "C:\\v.2\\Stations.Tle", "active.3le", "/data/ACTIVE.3LE", "iss.2024.3Le" })
             EXPECT_TRUE(isLoadableFileName(path)) << path;
-        for (const char *path : { "active.TLE", "elements", "/data.csv/elements", "C:\\v.csv\\x",
-                 "active.csv.bak", "active.csvx", "gp.jsonl", "/gp.json/x", "json", "" })
+        // Near misses: the extension with a letter more or less, a further
+        // extension after it, a loadable folder, a name without a dot.
+        for (const char *path :
+            { "elements", "/data.csv/elements", "C:\\v.csv\\x", "active.csv.bak", "active.csvx",
+                "gp.jsonl", "/gp.json/x", "json", "gp.xmll", "gp.xm", "gp.xsd", "gp.kv", "gp.kvnx",
+                "active.tl", "active.tles", "active.2le", "active.3l", "active.3lee",
+                "active.tle.gz", "C:\\x.tle\\a", "/a.3le/b", "tle", "3le", "active.tle ", "" })
             EXPECT_FALSE(isLoadableFileName(path)) << path;
     }
 

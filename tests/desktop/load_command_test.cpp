@@ -188,10 +188,13 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Texts,
         FilterEntries,
-        ::testing::Values(
-            FilterCase { "LoadCommands", loadFilter,
-                { { "CSV satellite data (*.csv, *.txt)", "*.csv;*.txt" },
-                    { "JSON satellite data (*.json)", "*.json" }, { "All files (*.*)", "*.*" } } },
+        ::testing::Values(FilterCase { "LoadCommands", loadFilter,
+                              { { "CSV satellite data (*.csv, *.txt)", "*.csv;*.txt" },
+                                  { "JSON satellite data (*.json)", "*.json" },
+                                  { "XML satellite data (*.xml)", "*.xml" },
+                                  { "KVN satellite data (*.kvn)", "*.kvn" },
+                                  { "TLE files (*.tle, *.3le, *.txt)", "*.tle;*.3le;*.txt" },
+                                  { "All files (*.*)", "*.*" } } },
             FilterCase { "OneEntry", "Text|*.txt", { { "Text", "*.txt" } } },
             FilterCase { "PatternsWithoutDescription", "*.csv", { { "*.csv", "*.csv" } } },
             FilterCase { "LastPatternsMissing", "Text|*.txt|*.dat",
