@@ -121,8 +121,8 @@ bool writeStandardOutput(const std::string &text)
 }
 
 /// The notes after a file's line: how many catalogue numbers were written in
-/// the letter form, and how many records were left out and why; empty when
-/// there is neither.
+/// the letter form, and how many records were left out and why (for their
+/// numbers, for their mean elements' theory); empty when there is none.
 std::string runNotes(const varnholt::RunResult &result)
 {
     std::string notes;
@@ -133,6 +133,9 @@ std::string runNotes(const varnholt::RunResult &result)
     if (result.leftOut > 0)
         notes += "; " + std::to_string(result.leftOut) + " left out, "
             + varnholt::leftOutReason(result);
+    if (result.leftOutTheory > 0)
+        notes += "; " + std::to_string(result.leftOutTheory) + " left out, "
+            + varnholt::leftOutTheoryReason(result);
     return notes;
 }
 
