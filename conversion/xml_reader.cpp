@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "line_reader.h"
+#include "record_texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,18 @@ std::size_t XmlInput::read(char *buffer, std::size_t size)
 {
     if (m_rest.empty())
         m_rest = m_source.nextBytes();
+    while (!m_started && !m_rest.empty()) {
+        if (m_atStart && m_rest.starts_with(utf8ByteOrderMark))
+            m_rest.remove_prefix(utf8ByteOrderMark.size());
+        m_atStart = false;
+        const std::size_t first = std::min(m_rest.find_first_not_of(" \t\r\n"), m_rest.size());
+        m_skipped += static_cast<int>(
+            std::count(m_rest.begin(), m_rest.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
+        m_rest.remove_prefix(first);
+        m_started = !m_rest.empty();
+        if (!m_started)
+            m_rest = m_source.nextBytes();
+    }
     const std::size_t count = std::min(size, m_rest.size());
     if (count == 0)
         return 0;
@@ -45,7 +58,7 @@ void XmlInput::scan(std::string_view bytes)
                 break;
             }
             if (c == 'D')
-                throw ConversionError(doctypeMessage(m_line), m_line);
+                throw ConversionError(doctypeMessage(m_skipped + m_line), m_skipped + m_line);
             m_prolog = Prolog::over;
             break;
         case Prolog::commentOpen:

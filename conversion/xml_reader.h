@@ -54,10 +54,13 @@ public:
 std::unique_ptr<XmlReader> openXmlReader(LineReader &source);
 
 /// The bytes of an XML document as a parser takes them, from a line reader's
-/// buffers. The prolog (what stands before the root element) is looked at
-/// on the way: a document type declaration there ends the input with a
-/// ConversionError (doctypeMessage) before any of it is handed on, so that
-/// no parser ever reads an entity declaration.
+/// buffers, from its first "<": a UTF-8 byte-order mark and blanks in front
+/// are kept from the parser (Wine's XmlLite finds no root element after
+/// them), and their lines are counted in linesSkipped(), which the parser's
+/// line numbers need added. The prolog (what stands before the root
+/// element) is looked at on the way: a document type declaration there ends
+/// the input with a ConversionError (doctypeMessage) before any of it is
+/// handed on, so that no parser ever reads an entity declaration.
 class XmlInput {
 public:
     explicit XmlInput(LineReader &source) noexcept
@@ -70,6 +73,9 @@ public:
     /// document type, IoError when reading fails.
     std::size_t read(char *buffer, std::size_t size);
 
+    /// The line ends among the bytes passed over in front of the document.
+    int linesSkipped() const noexcept { return m_skipped; }
+
 private:
     enum class Prolog { between, open, bang, commentOpen, comment, instruction, over };
 
@@ -77,8 +83,11 @@ private:
 
     LineReader &m_source;
     std::string_view m_rest;
+    bool m_atStart = true;
+    bool m_started = false; // the bytes in front of the first "<" have been passed over
+    int m_skipped = 0;
     Prolog m_prolog = Prolog::between;
-    int m_line = 1;
+    int m_line = 1; // counted from the first "<"
     int m_dashes = 0; // dashes seen in a row inside a comment
     bool m_question = false; // the last byte of an instruction was "?"
 };

@@ -192,16 +192,17 @@ namespace {
         int nodeLine() const
         {
             const long line = xmlGetLineNo(xmlTextReaderCurrentNode(m_reader));
-            if (line > 0 && line <= INT_MAX)
-                return static_cast<int>(line);
-            return xmlTextReaderGetParserLineNumber(m_reader);
+            const int skipped = m_input.linesSkipped();
+            if (line > 0 && line <= INT_MAX - skipped)
+                return static_cast<int>(line) + skipped;
+            return xmlTextReaderGetParserLineNumber(m_reader) + skipped;
         }
 
         [[noreturn]] void fail() const
         {
             if (m_errorCode == XML_ERR_NO_MEMORY)
                 throw std::bad_alloc();
-            const int line = m_errorLine > 0 ? m_errorLine : m_line;
+            const int line = m_errorLine > 0 ? m_errorLine + m_input.linesSkipped() : m_line;
             throw ConversionError(
                 xmlMalformedMessage(line, m_reason.empty() ? "the parser stopped" : m_reason),
                 line);

@@ -733,6 +733,10 @@ namespace {
         XmlRuns,
         ::testing::Values(XmlCase { "LoneOmm", "<?xml version=\"1.0\"?>\n" + omm, entry },
             XmlCase { "TwoInAnNdm", ndm({ omm, omm }), entry + entry },
+            // Lines counted from the first byte, blank lines before the first "<" too.
+            XmlCase { "MissingElementAfterBlankLines",
+                "\n\n<ndm>\n" + omm + "\n" + xmlRecord("MEAN_MOTION", "") + "\n</ndm>", entry,
+                "Record 2 has no MEAN_MOTION", 5 },
             XmlCase { "EmptyNdm", "<ndm/>", "" },
             // Character data in pieces: references, a CDATA section, a
             // comment between; blanks and line breaks around it dropped.
@@ -771,9 +775,6 @@ namespace {
                 "The XML is malformed at line 4: ", 4 },
             XmlCase { "EndsInARecord", "<ndm>\n" + omm + "\n<omm>\n<body>", entry,
                 "The XML is malformed at line 4: ", 4 },
-            XmlCase { "EntityNotXmlsOwn",
-                ndm({ xmlRecord("OBJECT_NAME", "<OBJECT_NAME>&nbsp;</OBJECT_NAME>") }), "",
-                "The XML is malformed at line 2: ", 2 },
             XmlCase { "DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE ndm>\n" + ndm({ omm }),
                 "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
                 2 },
@@ -786,8 +787,8 @@ namespace {
                 "\"file:///etc/passwd\">]>\n<ndm>&x;</ndm>",
                 "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
                 2 },
-            XmlCase { "OtherRoot", "\n<html/>", "",
-                "The XML's root element is <html> (line 2), not <ndm> or <omm>", 2 },
+            XmlCase { "OtherRoot", "\xEF\xBB\xBF\r\n \n<html/>", "",
+                "The XML's root element is <html> (line 3), not <ndm> or <omm>", 3 },
             XmlCase { "MissingElement", ndm({ omm, xmlRecord("MEAN_MOTION", "") }), entry,
                 "Record 2 has no MEAN_MOTION", 3 },
             XmlCase { "ElementTwice",
@@ -803,6 +804,21 @@ namespace {
                 ndm({ omm, xmlRecord("INCLINATION", "<INCLINATION>0.05x2</INCLINATION>") }), entry,
                 "'0.05x2' is not a valid floating point value", 3 }),
         caseName);
+
+#ifndef _WIN32
+    // Only XML's own five entities are known: no document type declares others.
+    // (Windows' XmlLite refuses the others too; Wine's passes over them.)
+    TEST(XmlRecords, KnowNoEntityButXmlsOwn)
+    {
+        const testing::TemporaryFolder folder("entity");
+        const Ending ending = convertBytes(
+            folder, ndm({ omm, xmlRecord("OBJECT_NAME", "<OBJECT_NAME>&nbsp;</OBJECT_NAME>") }));
+        EXPECT_EQ(ending.message,
+            "The XML is malformed at line 3: &nbsp; is not one of XML's own entities (&amp; &lt; "
+            "&gt; &quot; &apos;)");
+        EXPECT_EQ(ending.line, 3);
+    }
+#endif
 
     // Records whose catalogue numbers the TLE form cannot carry are left out
     // and counted, in every form; the run goes on past them.

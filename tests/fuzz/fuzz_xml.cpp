@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const FormRun run = runOn(bytes);
     const std::vector<std::string> entries = entryTexts(run.output);
-    require(run.failed || run.result.outcome == RunOutcome::Converted, "an XML document was refused");
+    require(
+        run.failed || run.result.outcome == RunOutcome::Converted, "an XML document was refused");
     require(run.failed || run.result.count == static_cast<int>(entries.size()), "wrong count");
     require(entries.size() + static_cast<std::size_t>(run.result.leftOut + run.result.leftOutTheory)
             <= occurrences(bytes, "omm"),
@@ -90,9 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(run.line >= 1, "the error names no line", run.message);
         const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
         require(run.line <= lines + 1, "the error names a line past the end", run.message);
-        for (const std::string_view lead :
-            { std::string_view("The XML is malformed at line "),
-                std::string_view("The XML declares a document type at line ") })
+        for (const std::string_view lead : { std::string_view("The XML is malformed at line "),
+                 std::string_view("The XML declares a document type at line ") })
             if (run.message.starts_with(lead))
                 require(run.message.substr(lead.size()).starts_with(std::to_string(run.line)),
                     "the message and line() differ", run.message);
