@@ -91,6 +91,25 @@ namespace {
         return text;
     }
 
+    // The line `node` begins on. libxml2 keeps an element's line only up to
+    // 65535; beyond, it keeps (XML_PARSE_BIG_LINES) the line each text node
+    // ends on, so an element's is found from the text it begins with.
+    long startLine(xmlNode *node)
+    {
+        constexpr long largestKept = 65535;
+        for (int depth = 0; node != nullptr && depth < 8; ++depth) {
+            if (node->type == XML_TEXT_NODE) {
+                const std::string_view text = textOf(node->content);
+                return xmlGetLineNo(node)
+                    - static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+            }
+            if (node->line < largestKept)
+                return node->line;
+            node = node->children;
+        }
+        return -1;
+    }
+
     class Libxml2Reader final : public XmlReader {
     public:
         explicit Libxml2Reader(LineReader &source)
@@ -191,7 +210,7 @@ namespace {
 
         int nodeLine() const
         {
-            const long line = xmlGetLineNo(xmlTextReaderCurrentNode(m_reader));
+            const long line = startLine(xmlTextReaderCurrentNode(m_reader));
             const int skipped = m_input.linesSkipped();
             if (line > 0 && line <= INT_MAX - skipped)
                 return static_cast<int>(line) + skipped;

@@ -58,6 +58,10 @@ namespace {
         case WC_E_NAME:
         case WC_E_NAMECHARACTER:
             return "a \"<\" is not followed by a name";
+        case NC_E_QNAMECHARACTER:
+        case NC_E_QNAMECOLON:
+        case NC_E_NAMECOLON:
+            return "a name holds a character that names may not hold";
         case WC_E_GREATERTHAN:
             return "a tag is not closed by \">\"";
         case WC_E_LESSTHAN:
@@ -81,6 +85,8 @@ namespace {
             return "a namespace prefix is not declared";
         case WC_E_ROOTELEMENT:
             return "there is more after the root element's end";
+        case WC_E_SYNTAX:
+            return "a character stands where XML allows none";
         case SC_E_MAXELEMENTDEPTH:
             return "elements nested more than 256 deep";
         default:
@@ -125,9 +131,12 @@ namespace {
 
         HRESULT STDMETHODCALLTYPE Read(void *buffer, ULONG size, ULONG *read) override
         {
+            // Filled whole until the input ends: XmlLite takes a short read for its end.
             ULONG count = 0;
             try {
-                count = static_cast<ULONG>(m_input.read(static_cast<char *>(buffer), size));
+                for (std::size_t got = 1; count < size && got != 0;
+                     count += static_cast<ULONG>(got))
+                    got = m_input.read(static_cast<char *>(buffer) + count, size - count);
             } catch (...) {
                 m_thrown = std::current_exception();
                 if (read != nullptr)
@@ -197,13 +206,12 @@ namespace {
                     throw std::bad_alloc();
                 if (static_cast<unsigned long>(read) == WC_E_DTDPROHIBITED)
                     throw ConversionError(doctypeMessage(currentLine()), currentLine());
+                if (static_cast<unsigned long>(read) == WC_E_ELEMENTMATCH && !m_open.empty())
+                    fail("an end tag does not close <" + m_open.back() + ">");
                 if (FAILED(read))
                     fail(reasonFor(read));
                 if (read == S_FALSE) {
-                    if (!m_open.empty())
-                        fail("the input ends inside <" + m_open.back() + ">");
-                    if (!m_rootSeen)
-                        fail("there is no element");
+                    endOfInput();
                     return Node::end;
                 }
                 switch (type) {
@@ -225,9 +233,19 @@ namespace {
                 case XmlNodeType_Whitespace:
                     m_line = currentLine();
                     m_text = utf8Text(wideValue(&IXmlReader::GetValue));
+                    // Wine's XmlLite gives empty text without end where the
+                    // input ends inside an element; only a CDATA section may be empty.
+                    if (m_text.empty() && type != XmlNodeType_CDATA) {
+                        endOfInput();
+                        return Node::end;
+                    }
                     return Node::text;
                 case XmlNodeType_DocumentType:
                     throw ConversionError(doctypeMessage(currentLine()), currentLine());
+                case XmlNodeType_None:
+                    // Wine's XmlLite, at an end of input inside an element.
+                    endOfInput();
+                    return Node::end;
                 default:
                     break;
                 }
@@ -255,7 +273,16 @@ namespace {
                 return m_line;
             const auto skipped = static_cast<UINT>(m_stream.linesSkipped());
             return line > static_cast<UINT>(INT_MAX) - skipped ? INT_MAX
-                                                              : static_cast<int>(line + skipped);
+                                                               : static_cast<int>(line + skipped);
+        }
+
+        // At the end of the input: throws unless the root element has ended.
+        void endOfInput() const
+        {
+            if (!m_open.empty())
+                fail("the input ends inside <" + m_open.back() + ">");
+            if (!m_rootSeen)
+                fail("there is no element");
         }
 
         [[noreturn]] void fail(const std::string &reason) const
