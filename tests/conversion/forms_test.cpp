@@ -805,6 +805,24 @@ namespace {
                 "'0.05x2' is not a valid floating point value", 3 }),
         caseName);
 
+    // A record's line is counted right far into a file, on one line or over
+    // many, past the 65535 lines a parser may keep for an element.
+    TEST(XmlRecords, AreNamedByTheirLineFarIntoTheFile)
+    {
+        const testing::TemporaryFolder folder("far");
+        const std::string bad = xmlRecord("INCLINATION", "<INCLINATION>0.05x2</INCLINATION>");
+        std::string pretty = bad;
+        for (std::size_t at = 0; (at = pretty.find("><", at)) != std::string::npos; at += 3)
+            pretty.replace(at, 2, ">\n  <");
+        for (const std::string &written : { bad, pretty }) {
+            const Ending ending = convertBytes(
+                folder, "<ndm>\n" + omm + std::string(70000, '\n') + written + "\n</ndm>\n");
+            EXPECT_EQ(ending.message, "'0.05x2' is not a valid floating point value");
+            EXPECT_EQ(ending.line, 70002);
+            EXPECT_EQ(ending.output, entry);
+        }
+    }
+
 #ifndef _WIN32
     // Only XML's own five entities are known: no document type declares others.
     // (Windows' XmlLite refuses the others too; Wine's passes over them.)
