@@ -815,8 +815,11 @@ namespace {
         for (std::size_t at = 0; (at = pretty.find("><", at)) != std::string::npos; at += 3)
             pretty.replace(at, 2, ">\n  <");
         for (const std::string &written : { bad, pretty }) {
-            const Ending ending = convertBytes(
-                folder, "<ndm>\n" + omm + std::string(70000, '\n') + written + "\n</ndm>\n");
+            std::string bytes = "<ndm>\n" + omm;
+            bytes.append(70000, '\n');
+            bytes += written;
+            bytes += "\n</ndm>\n";
+            const Ending ending = convertBytes(folder, bytes);
             EXPECT_EQ(ending.message, "'0.05x2' is not a valid floating point value");
             EXPECT_EQ(ending.line, 70002);
             EXPECT_EQ(ending.output, entry);
