@@ -797,6 +797,13 @@ namespace {
             XmlCase { "ElementHoldingAnElement",
                 ndm({ xmlRecord("MEAN_MOTION", "<MEAN_MOTION><value>1</value></MEAN_MOTION>") }),
                 "", "Record 1: MEAN_MOTION holds an element <value>, not a text", 2 },
+            // Only the needed texts are kept, each up to 1 MiB.
+            XmlCase { "TextTooLong",
+                ndm({ omm,
+                    xmlRecord("OBJECT_NAME",
+                        "<OBJECT_NAME>" + std::string(std::size_t { 2 } << 20, 'x')
+                            + "</OBJECT_NAME>") }),
+                entry, "Record 2: OBJECT_NAME is longer than 1 MiB", 3 },
             XmlCase { "LineBreakInAText",
                 ndm({ xmlRecord("OBJECT_NAME", "<OBJECT_NAME>A\nB</OBJECT_NAME>") }), "",
                 "Record 1: OBJECT_NAME holds a line break", 2 },
