@@ -21,7 +21,7 @@ class OutputFile;
 
 /// How a run ended (an error ends it by an exception instead).
 enum class RunOutcome {
-    WrongHeader, ///< neither a satellite CSV header nor a JSON array: nothing was written
+    WrongHeader, ///< neither a satellite CSV header, a JSON array nor XML: nothing was written
     Converted, ///< every row converted
 };
 

@@ -10,6 +10,7 @@
 #include <libxml/xmlreader.h>
 #include <new>
 #include <string>
+#include <string_view>
 
 // The XML reader on Linux: libxml2's text reader, fed the core's bytes
 // through XmlInput. No option that loads a DTD, replaces entities from one
