@@ -21,11 +21,13 @@ namespace {
 constexpr std::string_view program = "varnholt-convert";
 
 constexpr std::string_view usage = R"(Usage: varnholt-convert [OPTION]... FILE...
-Convert satellite element-set files, CSV or JSON, into three-line TLE files.
+Convert satellite element-set files, CSV, JSON or XML, into three-line TLE
+files.
 
 Each FILE is converted as the desktop program's load command does. It is read
 as JSON (an array of records keyed OBJECT_NAME, OBJECT_ID, EPOCH, ...) when its
-first character other than blanks is "[", otherwise as CSV: a header beginning
+first character other than blanks is "[", as XML (OMM records, elements of the
+same names) when it is "<", otherwise as CSV: a header beginning
 "OBJECT_NAME,OBJECT_ID" and 17 columns a row, or a header naming those columns
 in any order among others, values quoted or not. The TLE is written beside the
 input, named after it up to the first "." of its name, plus "TLE"
@@ -121,8 +123,8 @@ bool writeStandardOutput(const std::string &text)
 }
 
 /// The notes after a file's line: how many catalogue numbers were written in
-/// the letter form, and how many records were left out and why; empty when
-/// there is neither.
+/// the letter form, and how many records were left out and why (for their
+/// numbers, for their mean elements' theory); empty when there is none.
 std::string runNotes(const varnholt::RunResult &result)
 {
     std::string notes;
@@ -133,6 +135,9 @@ std::string runNotes(const varnholt::RunResult &result)
     if (result.leftOut > 0)
         notes += "; " + std::to_string(result.leftOut) + " left out, "
             + varnholt::leftOutReason(result);
+    if (result.leftOutTheory > 0)
+        notes += "; " + std::to_string(result.leftOutTheory) + " left out, "
+            + varnholt::leftOutTheoryReason(result);
     return notes;
 }
 

@@ -268,6 +268,8 @@ void Conversion::convertForm(InputForm form,
 {
     if (form == InputForm::json)
         convertJson(reader, output, result);
+    else if (form == InputForm::xml)
+        convertXml(reader, output, result);
     else if (form == InputForm::namedRows)
         convertNamedRows(reader, named, output, result);
     else

@@ -21,7 +21,7 @@ class OutputFile;
 
 /// How a run ended (an error ends it by an exception instead).
 enum class RunOutcome {
-    WrongHeader, ///< neither a satellite CSV header nor a JSON array: nothing was written
+    WrongHeader, ///< neither a satellite CSV header, a JSON array nor XML: nothing was written
     Converted, ///< every row converted
 };
 
@@ -40,6 +40,10 @@ struct RunResult {
     /// The highest catalogue number the run's form writes: 339999 in the
     /// letter form, 109999 with five-digit stand-ins.
     std::uint32_t highestCarried = 339'999;
+    /// Records left out because their mean elements are of a theory other than
+    /// SGP4, which the TLE form cannot carry (XML records naming their
+    /// MEAN_ELEMENT_THEORY). Not counted in `leftOut`.
+    int leftOutTheory = 0;
 };
 
 /// How many of the records left out a run names in RunResult::leftOutNumbers.
@@ -60,7 +64,9 @@ inline constexpr std::size_t leftOutNamed = 3;
 ///   others: its rows are read by those names with RFC 4180 quoting
 ///   (NamedColumns, CsvRecord);
 /// - a JSON array of records keyed by the same names, when the first byte
-///   that is not blank is "[" (readJsonRecords).
+///   that is not blank is "[" (readJsonRecords);
+/// - an XML document in the OMM form, with elements of the same names, when
+///   that byte is "<" (readXmlRecords).
 /// Anything else is RunOutcome::WrongHeader. Every form's element sets go
 /// through the same conversion; errors name the line of the row or record.
 ///
@@ -155,7 +161,7 @@ private:
     void splitRow(PaddedText row, int lineNumber);
     void takeColumns(std::size_t found, int lineNumber);
     // The form of an input, from its first bytes and line.
-    enum class InputForm { unknown, rows, namedRows, json };
+    enum class InputForm { unknown, rows, namedRows, json, xml };
 
     RunResult convertInto(const std::string &outputName);
     static InputForm readForm(LineReader &reader, NamedColumns &named);
@@ -168,6 +174,7 @@ private:
     void convertNamedRows(
         LineReader &reader, const NamedColumns &named, OutputFile &output, RunResult &result);
     void convertJson(LineReader &reader, OutputFile &output, RunResult &result);
+    void convertXml(LineReader &reader, OutputFile &output, RunResult &result);
     // Writes an entry for each record `readRecords` hands to the function it
     // is given, with the record's first line; an error ends the run after
     // the complete entries.

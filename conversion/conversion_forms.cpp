@@ -5,14 +5,15 @@
 #include "line_reader.h"
 #include "named_columns.h"
 #include "tle_layout.h"
+#include "xml_records.h"
 
 #include <functional>
 #include <new>
 #include <string>
 #include <string_view>
 
-// The runs of the forms read by their columns' names: CSV by its header and
-// JSON. Built apart from the rest of the core, outside its link-time
+// The runs of the forms read by their columns' names: CSV by its header,
+// JSON and XML. Built apart from the rest of the core, outside its link-time
 // optimisation, so that their code does not use up the inlining the
 // optimiser allows the whole program, which the 17-column row loop needs.
 
@@ -26,7 +27,7 @@ namespace {
 
 Conversion::InputForm Conversion::readForm(LineReader &reader, NamedColumns &named)
 {
-    // JSON when the first byte after a byte-order mark and blanks is "[".
+    // JSON when the first byte after a byte-order mark and blanks is "[", XML when it is "<".
     // A pipe may hand over a few bytes at a time: more are asked for until
     // that byte is there, the input ends or a buffer is full of blanks.
     for (std::size_t wanted = 1;;) {
@@ -40,6 +41,8 @@ Conversion::InputForm Conversion::readForm(LineReader &reader, NamedColumns &nam
         if (first != std::string_view::npos && !markSoFar) {
             if (rest[first] == '[')
                 return InputForm::json;
+            if (rest[first] == '<')
+                return InputForm::xml;
             break;
         }
         if (bytes.size() < wanted)
@@ -126,6 +129,13 @@ void Conversion::convertNamedRows(
 void Conversion::convertJson(LineReader &reader, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) { readJsonRecords(reader, take); });
+}
+
+void Conversion::convertXml(LineReader &reader, OutputFile &output, RunResult &result)
+{
+    convertRecords(output, result, [&](const TakeRecord &take) {
+        readXmlRecords(reader, take, [&result](int) { ++result.leftOutTheory; });
+    });
 }
 
 } // namespace varnholt

@@ -81,6 +81,13 @@ std::string summaryMessage(const RunResult &result)
         text += leftOutReason(result);
         text += '.';
     }
+    if (result.leftOutTheory > 0) {
+        text += "\n\n";
+        text += satellites(result.leftOutTheory);
+        text += " left out: ";
+        text += leftOutTheoryReason(result);
+        text += '.';
+    }
     text += "\n\n\n";
     text.append(24, ' ');
     text += "Click OK to SAVE and EXIT.";
@@ -103,6 +110,14 @@ std::string leftOutReason(const RunResult &result)
         text += result.leftOutNumbers.empty() ? "..." : ", ...";
     text += ')';
     return text;
+}
+
+std::string leftOutTheoryReason(const RunResult &result)
+{
+    if (result.leftOutTheory <= 0)
+        return {};
+    return result.leftOutTheory == 1 ? "its mean elements are not SGP4"
+                                     : "their mean elements are not SGP4";
 }
 
 LoadError::LoadError(const ConversionError &error, std::string inputName)

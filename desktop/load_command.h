@@ -89,7 +89,9 @@ std::string summaryMessage(int count, std::string_view outputName, int letterNum
 /// the run left records out, one more paragraph after the file's name (and
 /// after the letter-form line) with their count, why, and the numbers of the
 /// first ones: "2 satellites left out: catalogue numbers above 109999 have no
-/// five-digit stand-in (110000, 270449)."
+/// five-digit stand-in (110000, 270449)."; and for records of another mean
+/// element theory one more: "3 satellites left out: their mean elements are
+/// not SGP4."
 std::string summaryMessage(const RunResult &result);
 
 /// Why the records `result` counts in `leftOut` were left out, with the
@@ -98,6 +100,10 @@ std::string summaryMessage(const RunResult &result);
 /// ...)", or "numbers above 109999 have no five-digit stand-in (110000)" for a
 /// run with five-digit stand-ins. Empty when none was left out.
 std::string leftOutReason(const RunResult &result);
+
+/// Why the records `result` counts in `leftOutTheory` were left out: "their
+/// mean elements are not SGP4" ("its" for one). Empty when none was.
+std::string leftOutTheoryReason(const RunResult &result);
 
 /// A run's error as the load command passes it on: the ConversionError as the
 /// run threw it (message, line, what was written), and the input's name.

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json})
+targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json fuzz_xml})
 bin=build/fuzz/tests/fuzz
 
 scripts/deps.sh clang-14 libclang-rt-14-dev
@@ -28,8 +28,11 @@ build() {
 # CI's number of inputs per target: what each ran in 10 s on one processor of
 # a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
 # them beside other checks) runs no fewer. Longer runs are `long`'s work.
+# fuzz_xml's share (about 6 s) came out of the slower targets' counts, which
+# freed a little more time than it takes; the sum stays 384000.
 declare -A ci_inputs=(
-    [fuzz_run]=35000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=28000 [fuzz_json]=43000
+    [fuzz_run]=27500 [fuzz_row]=220000 [fuzz_fields]=50500 [fuzz_named]=20500 [fuzz_json]=35500
+    [fuzz_xml]=30000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";

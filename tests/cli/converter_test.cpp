@@ -277,5 +277,18 @@ namespace {
         EXPECT_EQ(readBytes(m_folder.path() / "none.TLE"), "");
     }
 
+    // XML records of another mean element theory are left out too, and said apart.
+    TEST_F(ConverterMessages, RecordsOfAnotherTheoryAreCountedApart)
+    {
+        write("gp.xml", dataFile("forms/published-pretty.xml"));
+        const Outcome outcome = run("gp.xml");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out,
+            "gp.xml: 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
+            "--five-digit); 1 left out, numbers above 339999 have no TLE form (799501621); 1 left "
+            "out, its mean elements are not SGP4\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle"));
+    }
+
 } // namespace
 } // namespace varnholt

@@ -1,5 +1,5 @@
 // The input forms beside the 17-column CSV file: CSV read by its header's
-// names with RFC 4180 quoting, and JSON arrays of records.
+// names with RFC 4180 quoting, JSON arrays of records, and OMM XML.
 
 #include "conversion.h"
 #include "errors.h"
@@ -105,6 +105,7 @@ namespace {
         const char *tle = "catalogue.tle"; ///< what both convert to
         int count = 8;
         int leftOut = 0; ///< records whose numbers the letter form cannot carry
+        int leftOutTheory = 0; ///< records of a mean element theory other than SGP4
     };
 
     class SameCatalogue : public ::testing::TestWithParam<FormCase> { };
@@ -118,6 +119,7 @@ namespace {
             EXPECT_EQ(ending.message, "") << (streams ? "streams" : "file");
             EXPECT_EQ(ending.count, GetParam().count);
             EXPECT_EQ(ending.result.leftOut, GetParam().leftOut);
+            EXPECT_EQ(ending.result.leftOutTheory, GetParam().leftOutTheory);
             EXPECT_EQ(ending.output, readBytes(dataFile(GetParam().tle)))
                 << (streams ? "streams" : "file");
         }
@@ -153,7 +155,15 @@ namespace {
             FormCase {
                 "PublishedRecords", "published.csv", "published.csv", "published.tle", 6, 1 },
             FormCase { "PublishedRecordsJsonShortest", "forms/published.json", "published.csv",
-                "published.tle", 6, 1 }),
+                "published.tle", 6, 1 },
+            // The same records as OMM XML: an <omm> a line, as published; and
+            // pretty-printed, with namespace prefixes, units, comments, user
+            // defined parameters, character references and a record of
+            // another theory, left out.
+            FormCase { "PublishedRecordsXml", "forms/published.xml", "published.csv",
+                "published.tle", 6, 1 },
+            FormCase { "PublishedRecordsXmlPretty", "forms/published-pretty.xml", "published.csv",
+                "published.tle", 6, 1, 1 }),
         caseName);
 
     // The header or first bytes decide the form.
@@ -226,6 +236,8 @@ namespace {
             HeaderCase { "EmptyJsonArray", "[]", RunOutcome::Converted, "" },
             HeaderCase { "JsonAfterBlankLines", " \r\n\t\n[\n]\n", RunOutcome::Converted, "" },
             HeaderCase { "JsonAfterByteOrderMark", "\xEF\xBB\xBF [ ]", RunOutcome::Converted, "" },
+            HeaderCase { "XmlAfterByteOrderMarkAndBlanks", "\xEF\xBB\xBF \r\n<ndm>\n</ndm>\n",
+                RunOutcome::Converted, "" },
             HeaderCase {
                 "JsonObjectAtTop", "{\"OBJECT_NAME\": \"X\"}", RunOutcome::WrongHeader, "" },
             HeaderCase {
@@ -630,20 +642,229 @@ namespace {
                 "'0.05x2' is not a valid floating point value", 3 }),
         caseName);
 
+    // OMM XML records.
+
+    std::string xmlElement(std::string_view name, std::string_view text)
+    {
+        return "<" + std::string(name) + ">" + std::string(text) + "</" + std::string(name) + ">";
+    }
+
+    /// The example row as an <omm> on one line, as published; `column`'s
+    /// element replaced by `element` (empty: none), `metadata` put after the
+    /// metadata's fields.
+    std::string xmlRecord(
+        std::string_view column = "", std::string_view element = "", std::string_view metadata = "")
+    {
+        const std::vector<std::string> texts = exampleTexts();
+        const auto fields = [&](std::size_t from, std::size_t to) {
+            std::string elements;
+            for (std::size_t k = from; k < to; ++k)
+                elements += columnNames[k] == column ? std::string(element)
+                                                     : xmlElement(columnNames[k], texts[k]);
+            return elements;
+        };
+        return "<omm id=\"CCSDS_OMM_VERS\" version=\"2.0\"><header><CREATION_DATE/><ORIGINATOR/>"
+               "</header><body><segment><metadata>"
+            + fields(0, 2) + "<CENTER_NAME>EARTH</CENTER_NAME>" + std::string(metadata)
+            + "</metadata><data><meanElements>" + fields(2, 9) + "</meanElements><tleParameters>"
+            + fields(9, 17) + "</tleParameters></data></segment></body></omm>";
+    }
+
+    struct XmlCase {
+        const char *name;
+        std::string bytes;
+        std::string output; ///< the entries written, before the error if there is one
+        std::string message = {}; ///< the error's whole message, or its beginning for malformed XML
+        int line = 0;
+        int leftOutTheory = 0;
+    };
+
+    class XmlRuns : public ::testing::TestWithParam<XmlCase> { };
+
+    TEST_P(XmlRuns, ConvertOrStopAtTheLine)
+    {
+        const XmlCase &c = GetParam();
+        const testing::TemporaryFolder folder("xml");
+        const Ending ending = convertBytes(folder, c.bytes);
+        // The parser's reason for malformed XML is its own on each system,
+        // and it may have read past the last records before the fault.
+        if (c.message.ends_with(": ")) {
+            EXPECT_TRUE(ending.message.starts_with(c.message)) << ending.message;
+            EXPECT_TRUE(c.output.starts_with(ending.output));
+        } else {
+            EXPECT_EQ(ending.message, c.message);
+            EXPECT_EQ(ending.output, c.output);
+        }
+        EXPECT_EQ(ending.line, c.line);
+        EXPECT_EQ(ending.result.leftOutTheory, c.leftOutTheory);
+        EXPECT_EQ(ending.result.leftOut, 0);
+    }
+
+    const std::string omm = xmlRecord();
+
+    /// `records` in an <ndm>, one a line from line 2.
+    std::string ndm(const std::vector<std::string> &records)
+    {
+        std::string bytes = "<ndm>\n";
+        for (const std::string &r : records)
+            bytes += r + "\n";
+        return bytes + "</ndm>\n";
+    }
+
+    const std::string billionLaughs = R"(<?xml version="1.0"?>
+<!DOCTYPE lolz [
+ <!ENTITY lol "lol">
+ <!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+ <!ENTITY lol2 "&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;">
+ <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">
+ <!ENTITY lol4 "&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;">
+ <!ENTITY lol5 "&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;">
+ <!ENTITY lol6 "&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;">
+ <!ENTITY lol7 "&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;">
+ <!ENTITY lol8 "&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;">
+ <!ENTITY lol9 "&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;">
+]>
+<ndm><omm><body><segment><metadata><OBJECT_NAME>&lol9;</OBJECT_NAME></metadata></segment></body></omm></ndm>
+)";
+
+    const std::string sgp4 = "<MEAN_ELEMENT_THEORY>SGP4</MEAN_ELEMENT_THEORY>";
+
+    INSTANTIATE_TEST_SUITE_P(Files,
+        XmlRuns,
+        ::testing::Values(XmlCase { "LoneOmm", "<?xml version=\"1.0\"?>\n" + omm, entry },
+            XmlCase { "TwoInAnNdm", ndm({ omm, omm }), entry + entry },
+            // Lines counted from the first byte, blank lines before the first "<" too.
+            XmlCase { "MissingElementAfterBlankLines",
+                "\n\n<ndm>\n" + omm + "\n" + xmlRecord("MEAN_MOTION", "") + "\n</ndm>", entry,
+                "Record 2 has no MEAN_MOTION", 5 },
+            XmlCase { "EmptyNdm", "<ndm/>", "" },
+            // Character data in pieces: references, a CDATA section, a
+            // comment between; blanks and line breaks around it dropped.
+            XmlCase { "TextsDecodedAndTrimmed",
+                ndm({ xmlRecord("OBJECT_NAME",
+                          "<OBJECT_NAME>\n   EXAMPLE&#83;AT&#x20;4 &amp; &lt;1&gt;\t</OBJECT_NAME>",
+                          "<COMMENT>OBJECT_NAME</COMMENT>")
+                    + xmlRecord("EPOCH",
+                        "<EPOCH><![CDATA[2024-03-11T12:02:41]]><!-- -->.185440</EPOCH>") }),
+                entryNamed("EXAMPLESAT 4 & <1>") + entry },
+            XmlCase { "EmptyElementsAreEmptyTexts",
+                ndm({ xmlRecord("OBJECT_ID", "<OBJECT_ID/>"),
+                    xmlRecord("OBJECT_ID", "<OBJECT_ID></OBJECT_ID>") }),
+                [] {
+                    std::string e(exampleEntry);
+                    e.replace(e.find("15034A "), 7, "       ");
+                    e.replace(e.find("9997\r\n"), 4, "9994");
+                    return e + e;
+                }() },
+            XmlCase { "OtherElementsPassedOver",
+                "<ndm><opm><body><segment><metadata><OBJECT_NAME>X</OBJECT_NAME></metadata>"
+                "</segment></body></opm>\n"
+                    + xmlRecord("BSTAR",
+                        "<BSTAR units=\"1/ER\">0</BSTAR><USER_DEFINED parameter=\"BSTAR\">1"
+                        "</USER_DEFINED>")
+                    + "</ndm>",
+                entry },
+            XmlCase { "OtherTheoriesLeftOut",
+                ndm({ xmlRecord("", "", "<MEAN_ELEMENT_THEORY>DSST</MEAN_ELEMENT_THEORY>"),
+                    xmlRecord("", "", "<MEAN_ELEMENT_THEORY> SGP/SGP4 </MEAN_ELEMENT_THEORY>"),
+                    xmlRecord("", "", sgp4),
+                    "<omm><body><segment><metadata><MEAN_ELEMENT_THEORY>SGP4-XP"
+                    "</MEAN_ELEMENT_THEORY></metadata></segment></body></omm>" }),
+                entry + entry, "", 0, 2 },
+            XmlCase { "Malformed", ndm({ omm, omm, "<omm><body></data>" }), entry + entry,
+                "The XML is malformed at line 4: ", 4 },
+            XmlCase { "EndsInARecord", "<ndm>\n" + omm + "\n<omm>\n<body>", entry,
+                "The XML is malformed at line 4: ", 4 },
+            XmlCase { "DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE ndm>\n" + ndm({ omm }),
+                "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
+                2 },
+            XmlCase { "BillionLaughs", billionLaughs, "",
+                "The XML declares a document type at line 2 (<!DOCTYPE), which is not read", 2 },
+            // Refused before the parser reads the declaration, whatever a
+            // comment in front says.
+            XmlCase { "ExternalEntity",
+                "<!-- <!DOCTYPE --><?pi <!DOCTYPE ?>\n<!DOCTYPE ndm [<!ENTITY x SYSTEM "
+                "\"file:///etc/passwd\">]>\n<ndm>&x;</ndm>",
+                "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
+                2 },
+            XmlCase { "OtherRoot", "\xEF\xBB\xBF\r\n \n<html/>", "",
+                "The XML's root element is <html> (line 3), not <ndm> or <omm>", 3 },
+            XmlCase { "MissingElement", ndm({ omm, xmlRecord("MEAN_MOTION", "") }), entry,
+                "Record 2 has no MEAN_MOTION", 3 },
+            XmlCase { "ElementTwice",
+                ndm({ xmlRecord("EPOCH", "<EPOCH>x</EPOCH><EPOCH>x</EPOCH>") }), "",
+                "Record 1 has EPOCH twice", 2 },
+            XmlCase { "ElementHoldingAnElement",
+                ndm({ xmlRecord("MEAN_MOTION", "<MEAN_MOTION><value>1</value></MEAN_MOTION>") }),
+                "", "Record 1: MEAN_MOTION holds an element <value>, not a text", 2 },
+            // Only the needed texts are kept, each up to 1 MiB.
+            XmlCase { "TextTooLong",
+                ndm({ omm,
+                    xmlRecord("OBJECT_NAME",
+                        "<OBJECT_NAME>" + std::string(std::size_t { 2 } << 20, 'x')
+                            + "</OBJECT_NAME>") }),
+                entry, "Record 2: OBJECT_NAME is longer than 1 MiB", 3 },
+            XmlCase { "LineBreakInAText",
+                ndm({ xmlRecord("OBJECT_NAME", "<OBJECT_NAME>A\nB</OBJECT_NAME>") }), "",
+                "Record 1: OBJECT_NAME holds a line break", 2 },
+            XmlCase { "FieldThatDoesNotRead",
+                ndm({ omm, xmlRecord("INCLINATION", "<INCLINATION>0.05x2</INCLINATION>") }), entry,
+                "'0.05x2' is not a valid floating point value", 3 }),
+        caseName);
+
+    // A record's line is counted right far into a file, on one line or over
+    // many, past the 65535 lines a parser may keep for an element.
+    TEST(XmlRecords, AreNamedByTheirLineFarIntoTheFile)
+    {
+        const testing::TemporaryFolder folder("far");
+        const std::string bad = xmlRecord("INCLINATION", "<INCLINATION>0.05x2</INCLINATION>");
+        std::string pretty = bad;
+        for (std::size_t at = 0; (at = pretty.find("><", at)) != std::string::npos; at += 3)
+            pretty.replace(at, 2, ">\n  <");
+        for (const std::string &written : { bad, pretty }) {
+            std::string bytes = "<ndm>\n" + omm;
+            bytes.append(70000, '\n');
+            bytes += written;
+            bytes += "\n</ndm>\n";
+            const Ending ending = convertBytes(folder, bytes);
+            EXPECT_EQ(ending.message, "'0.05x2' is not a valid floating point value");
+            EXPECT_EQ(ending.line, 70002);
+            EXPECT_EQ(ending.output, entry);
+        }
+    }
+
+#ifndef _WIN32
+    // Only XML's own five entities are known: no document type declares others.
+    // (Windows' XmlLite refuses the others too; Wine's passes over them.)
+    TEST(XmlRecords, KnowNoEntityButXmlsOwn)
+    {
+        const testing::TemporaryFolder folder("entity");
+        const Ending ending = convertBytes(
+            folder, ndm({ omm, xmlRecord("OBJECT_NAME", "<OBJECT_NAME>&nbsp;</OBJECT_NAME>") }));
+        EXPECT_EQ(ending.message,
+            "The XML is malformed at line 3: &nbsp; is not one of XML's own entities (&amp; &lt; "
+            "&gt; &quot; &apos;)");
+        EXPECT_EQ(ending.line, 3);
+    }
+#endif
+
     // Records whose catalogue numbers the TLE form cannot carry are left out
     // and counted, in every form; the run goes on past them.
 
-    enum class Form { positional, named, json };
+    enum class Form { positional, named, json, xml };
 
     /// The example row once for each of `numbers`, as a file of `form`.
     std::string exampleFile(Form form, const std::vector<std::string> &numbers)
     {
         std::string bytes = form == Form::positional ? std::string(header) + "\n"
             : form == Form::named                    ? quotedEach(std::string(header)) + "\r\n"
+            : form == Form::xml                      ? "<ndm>\n"
                                                      : "[\n";
         for (std::size_t k = 0; k < numbers.size(); ++k) {
             const std::string &number = numbers[k];
-            if (form == Form::json) {
+            if (form == Form::xml) {
+                bytes += xmlRecord("NORAD_CAT_ID", xmlElement("NORAD_CAT_ID", number)) + "\n";
+            } else if (form == Form::json) {
                 // A JSON number cannot begin with 0.
                 const bool plain = number.find_first_not_of("0123456789") == std::string::npos
                     && number[0] != '0';
@@ -654,7 +875,9 @@ namespace {
                 bytes += (form == Form::named ? quotedEach(row) : row) + "\n";
             }
         }
-        return form == Form::json ? bytes + "\n]\n" : bytes;
+        return form == Form::json ? bytes + "\n]\n"
+            : form == Form::xml   ? bytes + "</ndm>\n"
+                                  : bytes;
     }
 
     struct LeftOutCase {
@@ -715,7 +938,9 @@ namespace {
             LeftOutCase { "Named", Form::named, false },
             LeftOutCase { "NamedFiveDigit", Form::named, true },
             LeftOutCase { "Json", Form::json, false },
-            LeftOutCase { "JsonFiveDigit", Form::json, true }),
+            LeftOutCase { "JsonFiveDigit", Form::json, true },
+            LeftOutCase { "Xml", Form::xml, false },
+            LeftOutCase { "XmlFiveDigit", Form::xml, true }),
         caseName);
 
     // Every run says what its form carries, also one that converts nothing.

@@ -117,7 +117,23 @@ namespace {
             // After the letter-form line, which the run also has.
             LeftOutCase { "AfterTheLetterFormLine", runResult(4, 1, { "799501621" }, 339'999, 2),
                 "1 satellite left out: catalogue numbers above 339999 have no TLE form "
-                "(799501621)." }),
+                "(799501621)." },
+            // Records of another mean element theory: a paragraph of their own, last.
+            LeftOutCase { "OneOfAnotherTheory",
+                [] {
+                    RunResult result = runResult(3, 0, {});
+                    result.leftOutTheory = 1;
+                    return result;
+                }(),
+                "1 satellite left out: its mean elements are not SGP4." },
+            LeftOutCase { "ForTheirNumbersAndTheory",
+                [] {
+                    RunResult result = runResult(3, 1, { "799501621" });
+                    result.leftOutTheory = 4;
+                    return result;
+                }(),
+                "1 satellite left out: catalogue numbers above 339999 have no TLE form "
+                "(799501621).\n\n4 satellites left out: their mean elements are not SGP4." }),
         caseName);
 
     struct WhereCase {

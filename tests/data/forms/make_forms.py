@@ -25,6 +25,15 @@ analyst objects, supplemental data, a launch nominal, extra columns) as
                    (98.997 for 98.9970), very small values in exponent form,
                    which must convert to tests/data/published.tle as the CSV
                    file does
+  published.xml    its records as OMM XML, one <omm> a line in an <ndm>, as
+                   the public sources write them (the CSV file's texts,
+                   empty elements for empty values, supplemental data's
+                   userDefinedParameters)
+  published-pretty.xml  the same pretty-printed, every element with a
+                   namespace prefix, units attributes, comments, a header
+                   with its fields, character references, and one more
+                   record of another mean element theory (left out)
+  lone-omm.xml     the first record alone, an <omm> as the root
 
     /usr/bin/python3 tests/data/forms/make_forms.py    (rewrites the files)
 
@@ -177,6 +186,98 @@ def main():
         members = (f'"{name}":{shortest_value(name, text)}' for name, text in row.items())
         records.append("{" + ",".join(members) + "}")
     write("published.json", "[" + ",\n".join(records) + "]\n")
+    write_xml(published)
+
+
+METADATA = ["OBJECT_NAME", "OBJECT_ID"]
+MEAN_ELEMENTS = ["EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+                 "ARG_OF_PERICENTER", "MEAN_ANOMALY"]
+TLE_PARAMETERS = ["EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "NORAD_CAT_ID", "ELEMENT_SET_NO",
+                  "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"]
+UNITS = {"MEAN_MOTION": "rev/day", "INCLINATION": "deg", "RA_OF_ASC_NODE": "deg",
+         "ARG_OF_PERICENTER": "deg", "MEAN_ANOMALY": "deg", "BSTAR": "1/ER",
+         "MEAN_MOTION_DOT": "rev/day**2", "MEAN_MOTION_DDOT": "rev/day**3"}
+SCHEMA = ('xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+          'xsi:noNamespaceSchemaLocation="https://sanaregistry.org/r/ndmxml_unqualified/'
+          'ndmxml-2.0.0-master-2.0.xsd"')
+
+
+def xml_text(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def omm_line(row):
+    """One record as the public sources write it: an <omm> on one line."""
+    def element(name, text):
+        return f"<{name}>{xml_text(text)}</{name}>" if text else f"<{name}/>"
+    metadata = "".join(element(name, row[name]) for name in METADATA)
+    metadata += ("<CENTER_NAME>EARTH</CENTER_NAME><REF_FRAME>TEME</REF_FRAME>"
+                 "<TIME_SYSTEM>UTC</TIME_SYSTEM><MEAN_ELEMENT_THEORY>SGP4</MEAN_ELEMENT_THEORY>")
+    means = "".join(element(name, row[name]) for name in MEAN_ELEMENTS)
+    tle = "".join(element(name, row[name]) for name in TLE_PARAMETERS)
+    user = ""
+    if row.get("DATA_SOURCE"):
+        user = ("<userDefinedParameters>"
+                f'<USER_DEFINED parameter="RMS">{row["RMS"]}</USER_DEFINED>'
+                f'<USER_DEFINED parameter="DATA_SOURCE">{xml_text(row["DATA_SOURCE"])}'
+                "</USER_DEFINED></userDefinedParameters>")
+    return ('<omm id="CCSDS_OMM_VERS" version="2.0"><header><CREATION_DATE/><ORIGINATOR/>'
+            f"</header><body><segment><metadata>{metadata}</metadata><data><meanElements>"
+            f"{means}</meanElements><tleParameters>{tle}</tleParameters>{user}</data>"
+            "</segment></body></omm>")
+
+
+def omm_pretty(row, theory="SGP4"):
+    """One record pretty-printed, every element prefixed "n:", units on the numbers."""
+    def element(name, text, indent, attributes=""):
+        if name in UNITS:
+            attributes += f' units="{UNITS[name]}"'
+        if not text:
+            return f"{indent}<n:{name}{attributes}/>\n"
+        text = xml_text(text).replace("(", "&#40;").replace(")", "&#x29;")
+        return f"{indent}<n:{name}{attributes}>{text}</n:{name}>\n"
+    i = "  "
+    out = f'{i}<n:omm id="CCSDS_OMM_VERS" version="3.0">\n'
+    out += f"{i * 2}<n:header>\n"
+    out += element("COMMENT", "Written for the tests", i * 3)
+    out += element("CREATION_DATE", "2026-12-10T04:00:00", i * 3)
+    out += element("ORIGINATOR", "TESTS", i * 3)
+    out += f"{i * 2}</n:header>\n{i * 2}<n:body>\n{i * 3}<n:segment>\n{i * 4}<n:metadata>\n"
+    for name in METADATA:
+        out += element(name, row[name], i * 5)
+    for name, text in [("CENTER_NAME", "EARTH"), ("REF_FRAME", "TEME"), ("TIME_SYSTEM", "UTC"),
+                       ("MEAN_ELEMENT_THEORY", theory)]:
+        out += element(name, text, i * 5)
+    out += f"{i * 4}</n:metadata>\n{i * 4}<n:data>\n"
+    out += f"{i * 5}<!-- mean elements -->\n{i * 5}<n:meanElements>\n"
+    for name in MEAN_ELEMENTS:
+        out += element(name, row[name], i * 6)
+    out += f"{i * 5}</n:meanElements>\n"
+    if theory == "SGP4":
+        out += f"{i * 5}<n:tleParameters>\n"
+        for name in TLE_PARAMETERS:
+            out += element(name, row[name], i * 6)
+        out += f"{i * 5}</n:tleParameters>\n"
+    out += f"{i * 5}<n:userDefinedParameters>\n"
+    for name in ["RMS", "DATA_SOURCE"]:
+        out += element("USER_DEFINED", row[name], i * 6, f' parameter="{name}"')
+    out += f"{i * 5}</n:userDefinedParameters>\n"
+    out += f"{i * 4}</n:data>\n{i * 3}</n:segment>\n{i * 2}</n:body>\n{i}</n:omm>\n"
+    return out
+
+
+def write_xml(published):
+    lines = "".join(omm_line(row) + "\n" for row in published)
+    write("published.xml",
+          f'<?xml version="1.0" encoding="UTF-8"?>\n<ndm {SCHEMA}>\n{lines}</ndm>\n')
+    records = "".join(omm_pretty(row) for row in published[:3])
+    # A record of another theory among them, with no TLE parameters.
+    records += omm_pretty(dict(published[3], NORAD_CAT_ID="", OBJECT_NAME="DSST RECORD"), "DSST")
+    records += "".join(omm_pretty(row) for row in published[3:])
+    write("published-pretty.xml",
+          '\ufeff<?xml version="1.0" encoding="UTF-8"?>\n<!-- OMM, pretty-printed -->\n'
+          f'<n:ndm xmlns:n="urn:ccsds:schema:ndmxml">\n{records}</n:ndm>\n')
+    write("lone-omm.xml", '<?xml version="1.0"?>\n' + omm_line(published[0]) + "\n")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,95 @@
+#include "xml_reader.h"
+
+#include "errors.h"
+#include "line_reader.h"
+#include "record_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace varnholt {
+
+std::size_t XmlInput::read(char *buffer, std::size_t size)
+{
+    if (m_rest.empty())
+        m_rest = m_source.nextBytes();
+    while (!m_started && !m_rest.empty()) {
+        if (m_atStart && m_rest.starts_with(utf8ByteOrderMark))
+            m_rest.remove_prefix(utf8ByteOrderMark.size());
+        m_atStart = false;
+        const std::size_t first = std::min(m_rest.find_first_not_of(" \t\r\n"), m_rest.size());
+        m_skipped += static_cast<int>(
+            std::count(m_rest.begin(), m_rest.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
+        m_rest.remove_prefix(first);
+        m_started = !m_rest.empty();
+        if (!m_started)
+            m_rest = m_source.nextBytes();
+    }
+    const std::size_t count = std::min(size, m_rest.size());
+    if (count == 0)
+        return 0;
+    if (m_prolog != Prolog::over)
+        scan(m_rest.substr(0, count));
+    std::memcpy(buffer, m_rest.data(), count);
+    m_rest.remove_prefix(count);
+    return count;
+}
+
+void XmlInput::scan(std::string_view bytes)
+{
+    // Only comments, processing instructions, blanks and the document type
+    // may stand before the root element; anything else ends the look, and
+    // the parser judges it.
+    for (const char c : bytes) {
+        if (c == '\n')
+            ++m_line;
+        switch (m_prolog) {
+        case Prolog::between:
+            if (c == '<')
+                m_prolog = Prolog::open;
+            break;
+        case Prolog::open:
+            m_prolog = c == '?' ? Prolog::instruction : c == '!' ? Prolog::bang : Prolog::over;
+            m_question = false;
+            break;
+        case Prolog::bang:
+            if (c == '-') {
+                m_prolog = Prolog::commentOpen;
+                break;
+            }
+            if (c == 'D')
+                throw ConversionError(doctypeMessage(m_skipped + m_line), m_skipped + m_line);
+            m_prolog = Prolog::over;
+            break;
+        case Prolog::commentOpen:
+            m_prolog = c == '-' ? Prolog::comment : Prolog::over;
+            m_dashes = 0;
+            break;
+        case Prolog::comment:
+            if (c == '>' && m_dashes >= 2)
+                m_prolog = Prolog::between;
+            m_dashes = c == '-' ? m_dashes + 1 : 0;
+            break;
+        case Prolog::instruction:
+            if (c == '>' && m_question)
+                m_prolog = Prolog::between;
+            m_question = c == '?';
+            break;
+        case Prolog::over:
+            return;
+        }
+    }
+}
+
+std::string xmlMalformedMessage(int line, std::string_view reason)
+{
+    return "The XML is malformed at line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+std::string doctypeMessage(int line)
+{
+    return "The XML declares a document type at line " + std::to_string(line)
+        + " (<!DOCTYPE), which is not read";
+}
+
+} // namespace varnholt

@@ -1,0 +1,217 @@
+#include "xml_records.h"
+
+#include "errors.h"
+#include "named_columns.h"
+#include "xml_reader.h"
+
+#include <array>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnholt {
+
+namespace {
+
+    constexpr std::string_view theoryName = "MEAN_ELEMENT_THEORY";
+
+    std::string_view trimmed(std::string_view text) noexcept
+    {
+        constexpr std::string_view blanks = " \t\r\n";
+        const std::size_t first = text.find_first_not_of(blanks);
+        if (first == std::string_view::npos)
+            return {};
+        return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+    }
+
+    // The elements whose children are a record's fields.
+    bool holdsFields(std::string_view name) noexcept
+    {
+        return name == "metadata" || name == "meanElements" || name == "tleParameters";
+    }
+
+    // The XML reader's nodes, turned into records. Depth 1 is the root's
+    // content; a record's <omm> stands at depth 1 (a lone one) or 2 (in an <ndm>).
+    class OmmRecords {
+    public:
+        OmmRecords(XmlReader &xml, const TakeRecord &take, const LeaveOutRecord &leaveOut)
+            : m_xml(xml)
+            , m_take(take)
+            , m_leaveOut(leaveOut)
+        {
+        }
+
+        int read()
+        {
+            for (;;) {
+                switch (m_xml.next()) {
+                case XmlReader::Node::elementStart:
+                    start();
+                    break;
+                case XmlReader::Node::elementEnd:
+                    end();
+                    break;
+                case XmlReader::Node::text:
+                    if (m_field != noField)
+                        addText(m_xml.text());
+                    break;
+                case XmlReader::Node::end:
+                    return m_record;
+                }
+            }
+        }
+
+        /// The line of the record being read, or of the node read last between records.
+        int line() const noexcept { return m_ommDepth > 0 ? m_recordLine : m_xml.line(); }
+
+    private:
+        static constexpr int noField = -1;
+        static constexpr int theoryField = -2;
+
+        void start()
+        {
+            ++m_depth;
+            const std::string_view name = m_xml.localName();
+            if (m_depth == 1) {
+                if (name == "omm")
+                    beginRecord();
+                else if (name != "ndm")
+                    throw ConversionError("The XML's root element is <" + std::string(name)
+                            + "> (line " + std::to_string(m_xml.line()) + "), not <ndm> or <omm>",
+                        m_xml.line());
+                return;
+            }
+            if (m_field != noField)
+                throw ConversionError(recordText() + ": " + std::string(fieldName())
+                        + " holds an element <" + std::string(name) + ">, not a text",
+                    m_recordLine);
+            if (m_ommDepth < 0) {
+                if (m_depth == 2 && name == "omm")
+                    beginRecord();
+                return;
+            }
+            const auto depth = static_cast<std::size_t>(m_depth);
+            const bool inFields = depth - 1 < m_holdsFields.size() && m_holdsFields[depth - 1];
+            if (depth < m_holdsFields.size())
+                m_holdsFields[depth] = holdsFields(name);
+            if (!inFields)
+                return;
+            if (const std::optional<std::size_t> column = columnIndex(name))
+                m_field = static_cast<int>(*column);
+            else if (name == theoryName)
+                m_field = theoryField;
+            else
+                return;
+            m_fieldDepth = m_depth;
+            m_text.clear();
+        }
+
+        void end()
+        {
+            if (m_field != noField && m_depth == m_fieldDepth)
+                finishField();
+            if (m_depth == m_ommDepth)
+                finishRecord();
+            --m_depth;
+        }
+
+        void addText(std::string_view text)
+        {
+            if (m_text.size() + text.size() > recordLimit)
+                throw ConversionError(
+                    recordText() + ": " + std::string(fieldName()) + " is longer than 1 MiB",
+                    m_recordLine);
+            m_text += text;
+        }
+
+        void beginRecord()
+        {
+            ++m_record;
+            m_recordLine = m_xml.line();
+            m_ommDepth = m_depth;
+            m_seen.fill(false);
+            m_holdsFields.fill(false);
+            m_theoryGiven = false;
+        }
+
+        void finishField()
+        {
+            const std::string_view text = trimmed(m_text);
+            if (m_field == theoryField) {
+                // An empty theory says nothing: the record is read as SGP4's.
+                m_theory.assign(text);
+                m_theoryGiven = !text.empty();
+            } else {
+                const auto column = static_cast<std::size_t>(m_field);
+                if (m_seen[column])
+                    throw ConversionError(
+                        recordText() + " has " + std::string(columnNames[column]) + " twice",
+                        m_recordLine);
+                m_seen[column] = true;
+                m_values[column].assign(text);
+            }
+            m_field = noField;
+        }
+
+        void finishRecord()
+        {
+            m_ommDepth = -1;
+            if (m_theoryGiven && m_theory != "SGP4" && m_theory != "SGP/SGP4") {
+                m_leaveOut(m_recordLine);
+                return;
+            }
+            for (std::size_t k = 0; k < columnNames.size(); ++k) {
+                if (k == optionalColumn || m_seen[k])
+                    continue;
+                throw ConversionError(
+                    recordText() + " has no " + std::string(columnNames[k]), m_recordLine);
+            }
+            for (std::size_t k = 0; k < columnNames.size(); ++k)
+                m_texts[k] = m_seen[k] ? std::string_view(m_values[k]) : std::string_view();
+            if (const std::optional<std::size_t> broken = columnWithLineBreak(m_texts))
+                throw ConversionError(lineBreakMessage(recordText(), *broken), m_recordLine);
+            m_take(m_texts, m_recordLine);
+        }
+
+        std::string_view fieldName() const noexcept
+        {
+            return m_field == theoryField ? theoryName
+                                          : columnNames[static_cast<std::size_t>(m_field)];
+        }
+
+        std::string recordText() const { return "Record " + std::to_string(m_record); }
+
+        XmlReader &m_xml;
+        const TakeRecord &m_take;
+        const LeaveOutRecord &m_leaveOut;
+        int m_depth = 0; // elements open
+        int m_ommDepth = -1; // the depth of the record's <omm>, or -1 between records
+        int m_record = 0; // records begun, counted from 1
+        int m_recordLine = 0;
+        int m_field = noField; // the column of the field being read, or theoryField
+        int m_fieldDepth = 0;
+        // Whether the element open at each depth (the first few) holds fields.
+        std::array<bool, 16> m_holdsFields {};
+        std::string m_text; // the field's text so far
+        std::array<bool, RowColumns::count> m_seen {};
+        std::array<std::string, RowColumns::count> m_values;
+        RowColumns::Texts m_texts;
+        bool m_theoryGiven = false;
+        std::string m_theory;
+    };
+
+} // namespace
+
+int readXmlRecords(LineReader &source, const TakeRecord &take, const LeaveOutRecord &leaveOut)
+{
+    const std::unique_ptr<XmlReader> xml = openXmlReader(source);
+    OmmRecords records(*xml, take, leaveOut);
+    try {
+        return records.read();
+    } catch (const std::bad_alloc &) {
+        throw ConversionError(outOfMemoryMessage(records.line()), records.line());
+    }
+}
+
+} // namespace varnholt
