@@ -81,6 +81,13 @@ std::string summaryMessage(const RunResult &result)
         text += leftOutReason(result);
         text += '.';
     }
+    if (result.leftOutTheory > 0) {
+        text += "\n\n";
+        text += satellites(result.leftOutTheory);
+        text += " left out: ";
+        text += theoryReason;
+        text += '.';
+    }
     text += "\n\n\n";
     text.append(24, ' ');
     text += "Click OK to SAVE and EXIT.";

@@ -86,8 +86,13 @@ std::string summaryMessage(int count, std::string_view outputName, int letterNum
 /// the run left records out, one more paragraph after the file's name (and
 /// after the letter-form line) with their count, why, and the numbers of the
 /// first ones: "2 satellites left out: catalogue numbers above 109999 have no
-/// five-digit stand-in (110000, 270449)."
+/// five-digit stand-in (110000, 270449)."; and one more for KVN messages left
+/// out for their mean elements: "1 satellite left out: " + theoryReason + ".".
 std::string summaryMessage(const RunResult &result);
+
+/// Why the records a run counts in `leftOutTheory` were left out.
+inline constexpr std::string_view theoryReason
+    = "mean element theory other than SGP4, which no TLE holds";
 
 /// Why the records `result` counts in `leftOut` were left out, with the
 /// numbers of the first ones, "..." when more were left out than named:
