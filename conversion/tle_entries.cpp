@@ -82,14 +82,15 @@ namespace {
                 if (!line.starts_with("2 "))
                     notLine(2, line);
                 const std::string_view line2 = elementLine(line);
-                const std::string_view number
-                    = catalogueNumber(std::string_view(m_line1).substr(catalogue.column - 1, catalogue.width), line1At);
-                const std::string_view number2
-                    = catalogueNumber(line2.substr(catalogue.column - 1, catalogue.width),
-                        m_source.lineNumber());
+                const std::string_view number = catalogueNumber(
+                    std::string_view(m_line1).substr(catalogue.column - 1, catalogue.width),
+                    line1At);
+                const std::string_view number2 = catalogueNumber(
+                    line2.substr(catalogue.column - 1, catalogue.width), m_source.lineNumber());
                 if (!sameNumber(number, number2))
-                    throw ConversionError(lineText(m_source.lineNumber()) + ": the catalogue number "
-                            + quoted(number2) + " is not line 1's " + quoted(number),
+                    throw ConversionError(lineText(m_source.lineNumber())
+                            + ": the catalogue number " + quoted(number2) + " is not line 1's "
+                            + quoted(number),
                         m_source.lineNumber());
                 ++entries;
                 m_take(KeptEntry { m_name, m_line1, line2, number }, first);

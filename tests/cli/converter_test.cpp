@@ -225,11 +225,13 @@ namespace {
             std::string(testing::header) + "\n" + std::string(testing::exampleRow) + "\n" + bad);
         EXPECT_EQ(run("bad.csv").err,
             "varnholt-convert: bad.csv:3: '0.05x2' is not a valid floating point value\n");
-        // The derived output of a file named like a TLE file is the file itself.
+        // An output named as the input is the input file itself.
         write("active.TLE", std::string(testing::header) + "\n");
-        EXPECT_EQ(run("active.TLE").err,
+        EXPECT_EQ(run("-o ./active.TLE active.TLE").err,
             "varnholt-convert: active.TLE: the output would be the input file itself "
             "(I/O error 32)\n");
+        // The derived one goes beside it.
+        EXPECT_EQ(run("active.TLE").out, "active.TLE: 0 satellites written to active.out.TLE\n");
     }
 
     /// The example row with the catalogue number `number`.

@@ -68,7 +68,8 @@ namespace {
         return convertPath(folder.path() / "in.txt", folder.path() / "out.TLE", modes, false);
     }
 
-    std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>> &changes)
+    std::string replaced(
+        std::string text, const std::vector<std::pair<std::string, std::string>> &changes)
     {
         for (const auto &[from, to] : changes) {
             const std::size_t at = text.find(from);
@@ -157,9 +158,10 @@ namespace {
                                      "MEAN_MOTION_DDOT = 0\n";
 
     // The first entry of published.tle, which the plain message gives.
-    const std::string plainEntry = "ISS (ZARYA)\r\n"
-                                   "1 25544U 98067A   26343.49618359  .00015004  00000+0  26994-3 0  9995\r\n"
-                                   "2 25544  51.6322 214.1180 0004537 045.9187 314.2227 15.49876118502919\r\n";
+    const std::string plainEntry
+        = "ISS (ZARYA)\r\n"
+          "1 25544U 98067A   26343.49618359  .00015004  00000+0  26994-3 0  9995\r\n"
+          "2 25544  51.6322 214.1180 0004537 045.9187 314.2227 15.49876118502919\r\n";
 
     struct KvnVariant {
         const char *name;
@@ -184,7 +186,8 @@ namespace {
                     { "0.00026994", "0.00026994 [1/ER]" } } },
             KvnVariant { "CommentsBlankLinesAndBlanks",
                 { { "CCSDS_OMM_VERS = 2.0\n", "\n  \nCOMMENT before\nCCSDS_OMM_VERS = 2.0\n" },
-                    { "META_STOP\n", "META_STOP\n\nCOMMENT\nDATA_START\n\t COMMENT mean elements\n" },
+                    { "META_STOP\n",
+                        "META_STOP\n\nCOMMENT\nDATA_START\n\t COMMENT mean elements\n" },
                     { "MEAN_MOTION_DDOT = 0\n", "  MEAN_MOTION_DDOT\t=\t0  \nDATA_STOP\n\n" } } },
             KvnVariant { "NoBlanksAroundEquals",
                 { { "OBJECT_NAME = ", "OBJECT_NAME=" }, { "EPOCH = ", "EPOCH=" } } },
@@ -203,8 +206,9 @@ namespace {
                     { "EPHEMERIS_TYPE = 0\n", "" } } },
             KvnVariant { "OtherTleTheoryName", { { "= SGP4", "= SGP/SGP4" } } },
             KvnVariant { "ByteOrderMarkAndCrLf",
-                { { "CCSDS_OMM_VERS = 2.0\n", "\xEF\xBB\xBF"
-                                              "CCSDS_OMM_VERS = 2.0\r\n" },
+                { { "CCSDS_OMM_VERS = 2.0\n",
+                      "\xEF\xBB\xBF"
+                      "CCSDS_OMM_VERS = 2.0\r\n" },
                     { "ORIGINATOR = EXAMPLE\n", "ORIGINATOR = EXAMPLE\r\n" } } }),
         caseName);
 
@@ -212,7 +216,8 @@ namespace {
     {
         // A message of other mean elements need not have the keys a TLE needs.
         const std::string other = replaced(plainMessage,
-            { { "= SGP4", "= DSST" }, { "MEAN_MOTION = 15.49876118\n", "SEMI_MAJOR_AXIS = 6790\n" } });
+            { { "= SGP4", "= DSST" },
+                { "MEAN_MOTION = 15.49876118\n", "SEMI_MAJOR_AXIS = 6790\n" } });
         const Ending ending = convertBytes(other + plainMessage + other);
         EXPECT_EQ(ending.message, "");
         EXPECT_EQ(ending.result.count, 1);
@@ -321,8 +326,10 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Tle,
         TleModes,
-        ::testing::Values(TleModesCase { "LetterForm", {}, "LETTER FORM", "A0001", "00123", "00123" },
-            TleModesCase { "FiveDigits", { false, true }, "LETTER FORM", "90001", "00123", "00123" },
+        ::testing::Values(
+            TleModesCase { "LetterForm", {}, "LETTER FORM", "A0001", "00123", "00123" },
+            TleModesCase {
+                "FiveDigits", { false, true }, "LETTER FORM", "90001", "00123", "00123" },
             TleModesCase { "Renumbered", { true }, "LETTER FORM", "20001", "20002", "20002" },
             TleModesCase { "NameWidth", { false, false, 6 }, "LETTER", "A0001", "00123", "00123" }),
         caseName);
@@ -356,17 +363,18 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Tle,
         TleErrors,
-        ::testing::Values(
-            ErrorCase { "WrongChecksum", tleWith("502910", "502917"),
-                "Line 3: the checksum is 7, the line's digits give 0", 3 },
+        ::testing::Values(ErrorCase { "WrongChecksum", tleWith("502910", "502917"),
+                              "Line 3: the checksum is 7, the line's digits give 0", 3 },
             ErrorCase { "ChecksumNotADigit", tleWith("502910", "50291x"),
                 "Line 3: the checksum is \"x\", not a digit", 3 },
             ErrorCase { "LetterI", tleWith("1 A0001U", "1 I0001U"),
-                "Line 2: the catalogue number \"I0001\" is neither digits nor a capital letter (not "
+                "Line 2: the catalogue number \"I0001\" is neither digits nor a capital letter "
+                "(not "
                 "I or O) and four digits",
                 2 },
             ErrorCase { "LowerCaseLetter", tleWith("2 A0001 ", "2 a0001 "),
-                "Line 3: the catalogue number \"a0001\" is neither digits nor a capital letter (not "
+                "Line 3: the catalogue number \"a0001\" is neither digits nor a capital letter "
+                "(not "
                 "I or O) and four digits",
                 3 },
             ErrorCase { "NumbersDiffer",
@@ -374,7 +382,8 @@ namespace {
                 "Line 5: the catalogue number \"124\" is not line 1's \"123\"", 5 },
             ErrorCase { "LineTooLong", tleWith("502910", "5029100"),
                 "Line 3 has 70 characters; an element line has 69", 3 },
-            ErrorCase { "NameWithoutLine1", tleWith("1   123U", "SECOND NAME\nTHIRD NAME\n1   123U"),
+            ErrorCase { "NameWithoutLine1",
+                tleWith("1   123U", "SECOND NAME\nTHIRD NAME\n1   123U"),
                 "Line 5 should be line 1 of an entry, beginning \"1 \": \"THIRD NAME\"", 5 },
             ErrorCase { "Line2FirstInAnEntry", tleFile + tleFile.substr(tleFile.rfind("2   123")),
                 "Line 6 should be line 1 of an entry, beginning \"1 \": \"2   123  34.2500 "
@@ -399,12 +408,14 @@ namespace {
 
     class FormOfLines : public ::testing::TestWithParam<LineFormCase> { };
 
-    TEST_P(FormOfLines, IsTold) { EXPECT_EQ(lineFormOf(GetParam().bytes, GetParam().whole), GetParam().form); }
+    TEST_P(FormOfLines, IsTold)
+    {
+        EXPECT_EQ(lineFormOf(GetParam().bytes, GetParam().whole), GetParam().form);
+    }
 
     INSTANTIATE_TEST_SUITE_P(Forms,
         FormOfLines,
-        ::testing::Values(
-            LineFormCase { "Kvn", "CCSDS_OMM_VERS = 2.0\n", true, LineForm::kvn },
+        ::testing::Values(LineFormCase { "Kvn", "CCSDS_OMM_VERS = 2.0\n", true, LineForm::kvn },
             LineFormCase { "KvnAfterMarkCommentsAndBlanks",
                 "\xEF\xBB\xBF\n \r\nCOMMENT a\nCOMMENT b\nCOMMENT c\n  CCSDS_OMM_VERS=3.0", true,
                 LineForm::kvn },
