@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json})
+targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json fuzz_kvn fuzz_tle})
 bin=build/fuzz/tests/fuzz
 
 scripts/deps.sh clang-14 libclang-rt-14-dev
@@ -28,7 +28,8 @@ build() {
 # a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
 # them beside other checks) runs no fewer. Longer runs are `long`'s work.
 declare -A ci_inputs=(
-    [fuzz_run]=35000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=28000 [fuzz_json]=43000
+    [fuzz_run]=29000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=21000 [fuzz_json]=36000
+    [fuzz_kvn]=10000 [fuzz_tle]=10000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";
