@@ -114,7 +114,7 @@ namespace {
                     = equals == npos ? std::string_view() : trimmed(line.substr(0, equals));
                 if (!isKey(key))
                     notAKeyLine(line);
-                keyValue(key, withoutUnit(trimmed(line.substr(equals + 1))));
+                keyValue(key, trimmed(line.substr(equals + 1)));
             }
             if (m_messages > 0)
                 finishMessage();
@@ -167,7 +167,10 @@ namespace {
             if (!column)
                 return;
             once(m_seen[*column], key);
-            m_values[*column].assign(csvText(value, kindOf(*column)));
+            // Only numbers carry units; a name may end in square brackets.
+            const Kind kind = kindOf(*column);
+            m_values[*column].assign(
+                csvText(kind == Kind::text ? value : withoutUnit(value), kind));
         }
 
         // Marks a key seen in the current message, which must not have had it.

@@ -27,8 +27,8 @@ using OtherTheory = std::function<void(int line)>;
 /// lines of one word ending in "_START" or "_STOP" are passed over, and so
 /// are keys other than the column names (columnNames) and
 /// MEAN_ELEMENT_THEORY. A value runs from the first character after the "="
-/// that is not a blank to the line's end, blanks and a unit in square
-/// brackets ("[deg]") taken off its end. NORAD_CAT_ID, ELEMENT_SET_NO and
+/// that is not a blank to the line's end, blanks taken off its end, and a
+/// unit in square brackets ("[deg]") off a number's. NORAD_CAT_ID, ELEMENT_SET_NO and
 /// REV_AT_EPOCH lose a "+" and zeros in front ("+025544" gives "25544"), the
 /// other numbers a "+" in front; every other text is given as it stands.
 ///

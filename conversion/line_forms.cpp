@@ -17,14 +17,15 @@ namespace {
         return line.find_first_not_of(blanks) == std::string_view::npos;
     }
 
-    // "CCSDS_OMM_VERS" as a whole key, blanks before it allowed.
+    // "CCSDS_OMM_VERS =", blanks around the key allowed.
     bool beginsMessage(std::string_view line) noexcept
     {
         line.remove_prefix(std::min(line.find_first_not_of(blanks), line.size()));
         if (!line.starts_with(kvnFirstKey))
             return false;
         const std::string_view rest = line.substr(kvnFirstKey.size());
-        return rest.empty() || rest[0] == '=' || rest[0] == ' ' || rest[0] == '\t';
+        const std::size_t equals = rest.find_first_not_of(" \t");
+        return equals != std::string_view::npos && rest[equals] == '=';
     }
 
     bool isComment(std::string_view line) noexcept

@@ -212,6 +212,14 @@ namespace {
                     { "ORIGINATOR = EXAMPLE\n", "ORIGINATOR = EXAMPLE\r\n" } } }),
         caseName);
 
+    // Only numbers carry units: a name keeps what it has in square brackets.
+    TEST(KvnForm, KeepsSquareBracketsInTexts)
+    {
+        const Ending ending = convertBytes(replaced(plainMessage, { { "(ZARYA)", "[ZARYA]" } }));
+        EXPECT_EQ(ending.message, "");
+        EXPECT_EQ(ending.output, replaced(plainEntry, { { "(ZARYA)", "[ZARYA]" } }));
+    }
+
     TEST(KvnForm, LeavesOutAndCountsMessagesOfOtherTheories)
     {
         // A message of other mean elements need not have the keys a TLE needs.
@@ -420,6 +428,7 @@ namespace {
                 "\xEF\xBB\xBF\n \r\nCOMMENT a\nCOMMENT b\nCOMMENT c\n  CCSDS_OMM_VERS=3.0", true,
                 LineForm::kvn },
             LineFormCase { "KvnKeyLonger", "CCSDS_OMM_VERSION = 2.0\n", true, LineForm::other },
+            LineFormCase { "KvnKeyWithoutEquals", "CCSDS_OMM_VERS 2.0\n", true, LineForm::other },
             LineFormCase { "TwoLines", "\n1 25544U\n2 25544\n", true, LineForm::tle },
             LineFormCase { "ThreeLines", "ISS\r\n1 25544U\r\n2 25544\r\n", false, LineForm::tle },
             LineFormCase { "Line2NotNext", "1 25544U\nISS\n2 25544\n", true, LineForm::other },
