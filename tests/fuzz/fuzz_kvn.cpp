@@ -79,10 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "an entry for every message, and an error too", run.message);
         // A value's message quotes the value as the input has it, or without
         // a "+" and zeros in front.
-        if (const std::optional<std::string_view> text = numberMessageText(run.message))
+        if (const std::optional<std::string_view> text = numberMessageText(run.message)) {
+            std::string lines;
+            for (const std::string &line : referenceLines(bytes))
+                lines += line + '\n';
             require(
-                text->find('?') != std::string_view::npos || bytes.find(*text) != std::string::npos,
+                text->find('?') != std::string_view::npos || lines.find(*text) != std::string::npos,
                 "a message quotes a text the input does not hold", run.message);
+        }
     } else {
         require(run.result.count + run.result.leftOut + run.result.leftOutTheory == messages,
             "messages converted and left out do not add up");

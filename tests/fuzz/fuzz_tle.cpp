@@ -1,7 +1,8 @@
 // The TLE file reader on arbitrary bytes.
 //
-// Bytes that are not already a TLE file get a valid entry in front, so that
-// every input reaches the reader. A run that ends well must write an entry
+// Bytes that are not already a TLE file (or are JSON, as a first "[" makes
+// them) get a valid entry in front, so that every input reaches the reader.
+// A run that ends well must write an entry
 // for each entry of the input, read here again by a plain reader: the same
 // name (or the catalogue number for an entry of two lines), the catalogue
 // number in the letter form, every other column of both lines as the input
@@ -68,6 +69,31 @@ std::vector<InputEntry> referenceEntries(std::string_view bytes)
     return entries;
 }
 
+// The entries of the output, each of two valid element lines with the same
+// catalogue number. Unlike the other forms', line 1's ephemeris type is the
+// input's, whatever it is.
+std::vector<Entry> outputEntries(std::string_view output)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = output.find("\r\n", start);
+        require(end != std::string_view::npos, "output ends inside a line");
+        lines.push_back(output.substr(start, end - start));
+        start = end + 2;
+    }
+    require(lines.size() % 3 == 0, "output is not a whole number of entries");
+    std::vector<Entry> entries;
+    for (std::size_t k = 0; k < lines.size(); k += 3) {
+        const Entry entry { lines[k], lines[k + 1], lines[k + 2] };
+        checkElementLine(entry.line1, '1');
+        checkElementLine(entry.line2, '2');
+        require(entry.line1.substr(2, 5) == entry.line2.substr(2, 5),
+            "catalogue numbers of the two lines differ", entry.line1);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 bool isDocumented(const FormRun &run)
 {
     const std::string line = "Line " + std::to_string(run.line);
@@ -85,12 +111,18 @@ bool isDocumented(const FormRun &run)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char *>(data), size);
-    if (lineFormOf(bytes, true) != LineForm::tle)
+    // A first character "[" makes any input JSON.
+    std::string_view start = bytes;
+    if (start.starts_with("\xEF\xBB\xBF"))
+        start.remove_prefix(3);
+    const std::size_t first = start.find_first_not_of(" \t\r\n");
+    const bool json = first != std::string_view::npos && start[first] == '[';
+    if (json || lineFormOf(bytes, true) != LineForm::tle)
         bytes.insert(0, validEntry);
     require(lineFormOf(bytes, true) == LineForm::tle, "a valid entry in front is no TLE file");
 
     const FormRun run = runOn(bytes);
-    const std::vector<Entry> entries = splitEntries(run.output);
+    const std::vector<Entry> entries = outputEntries(run.output);
     if (run.failed) {
         require(isDocumented(run), "undocumented message", run.message);
         require(run.line >= 1, "the error names no line", run.message);
