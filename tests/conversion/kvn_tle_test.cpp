@@ -17,7 +17,7 @@ namespace {
     namespace fs = std::filesystem;
 
     using testing::caseName;
-    using testing::PrintTo;
+    using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
 
     std::string dataFile(const std::string &name)
