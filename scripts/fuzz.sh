@@ -24,12 +24,14 @@ build() {
     cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
 }
 
-# CI's number of inputs per target: what each ran in 10 s on one processor of
-# a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
-# them beside other checks) runs no fewer. Longer runs are `long`'s work.
+# CI's number of inputs per target: shares of one fixed total (384000), first
+# set to what each ran in 10 s on one processor of a 2-core CI machine; a new
+# target takes its share from the others. A count, not a time, so that a busy
+# machine (CI runs them beside other checks) runs no fewer. Longer runs are
+# `long`'s work.
 declare -A ci_inputs=(
     [fuzz_run]=29000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=21000 [fuzz_json]=36000
-    [fuzz_kvn]=10000 [fuzz_tle]=10000
+    [fuzz_kvn]=12000 [fuzz_tle]=8000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";

@@ -44,13 +44,14 @@ std::string columns(std::string line)
 // The entries of an input that the run converted whole.
 std::vector<InputEntry> referenceEntries(std::string_view bytes)
 {
+    std::vector<std::string> all = referenceLines(bytes);
+    // A byte-order mark is passed over in front of the file only.
+    if (!all.empty() && all[0].starts_with("\xEF\xBB\xBF"))
+        all[0].erase(0, 3);
     std::vector<std::string> lines;
-    for (std::string &line : referenceLines(bytes)) {
-        if (lines.empty() && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+    for (std::string &line : all)
         if (!referenceBlankRow(line))
             lines.push_back(std::move(line));
-    }
     std::vector<InputEntry> entries;
     for (std::size_t k = 0; k < lines.size();) {
         InputEntry entry;
