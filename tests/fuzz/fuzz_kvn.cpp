@@ -80,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A value's message quotes the value as the input has it, or without
         // a "+" and zeros in front.
         if (const std::optional<std::string_view> text = numberMessageText(run.message)) {
-            std::string lines;
+            std::string input;
             for (const std::string &line : referenceLines(bytes))
-                lines += line + '\n';
+                input += line + '\n';
             require(
-                text->find('?') != std::string_view::npos || lines.find(*text) != std::string::npos,
+                text->find('?') != std::string_view::npos || input.find(*text) != std::string::npos,
                 "a message quotes a text the input does not hold", run.message);
         }
     } else {
