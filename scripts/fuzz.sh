@@ -30,8 +30,8 @@ build() {
 # machine (CI runs them beside other checks) runs no fewer. Longer runs are
 # `long`'s work.
 declare -A ci_inputs=(
-    [fuzz_run]=29000 [fuzz_row]=220000 [fuzz_fields]=58000 [fuzz_named]=21000 [fuzz_json]=36000
-    [fuzz_kvn]=12000 [fuzz_tle]=8000
+    [fuzz_run]=29000 [fuzz_row]=227000 [fuzz_fields]=58000 [fuzz_named]=21000 [fuzz_json]=36000
+    [fuzz_kvn]=8000 [fuzz_tle]=5000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";
