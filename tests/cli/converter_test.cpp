@@ -241,6 +241,30 @@ namespace {
         return row.replace(row.find(",U,40732,"), 9, ",U," + number + ",");
     }
 
+    // KVN and TLE files through the same run, their notes on the file's line.
+    TEST_F(ConverterMessages, ReadKvnAndTleFiles)
+    {
+        // A message of other mean elements after the published ones.
+        const std::string other = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = DSST OBJECT\n"
+                                  "MEAN_ELEMENT_THEORY = DSST\nSEMI_MAJOR_AXIS = 7000\n";
+        write("gp.kvn", dataFile("forms/published.kvn") + other);
+        const Outcome kvn = run("gp.kvn");
+        EXPECT_EQ(kvn.status, 0);
+        EXPECT_EQ(kvn.out,
+            "gp.kvn: 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
+            "--five-digit); 1 left out, numbers above 339999 have no TLE form (799501621); 1 left "
+            "out, mean element theory other than SGP4, which no TLE holds\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle"));
+        // A TLE file is written beside itself, never over itself.
+        write("active.tle", dataFile("published.tle"));
+        const Outcome tle = run("--five-digit active.tle");
+        EXPECT_EQ(tle.status, 0);
+        EXPECT_EQ(tle.out,
+            "active.tle: 5 satellites written to active.out.TLE; 1 left out, numbers above 109999 "
+            "have no five-digit stand-in (T0449)\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "active.tle"), dataFile("published.tle"));
+    }
+
     TEST_F(ConverterMessages, LeftOutRecordsAreCountedAndNamedAndTheStatusStaysZero)
     {
         // 1,000 rows, five of them with nine-digit numbers that no TLE form carries.
