@@ -139,6 +139,8 @@ namespace {
         {
             constexpr std::size_t shown = 40;
             std::string text(line.substr(0, shown));
+            // A message is a C string to whoever shows it.
+            std::replace(text.begin(), text.end(), '\0', '?');
             if (line.size() > shown)
                 text += "...";
             throw ConversionError("Line " + std::to_string(m_line)

@@ -34,7 +34,7 @@ using OtherTheory = std::function<void(int line)>;
 ///
 /// Returns the number of messages. Throws ConversionError, with line() set:
 /// - "Line 7 is not a KEY = value line, a COMMENT or a START/STOP marker:
-///   "<the line, cut after 40 characters>"";
+///   "<the line, cut after 40 characters, NUL shown as ?>"";
 /// - "Message 2 has no MEAN_MOTION", for the line the message begins on,
 ///   naming the first missing key in columnNames' order (EPHEMERIS_TYPE may
 ///   be missing);

@@ -26,6 +26,8 @@ namespace {
     std::string quoted(std::string_view line)
     {
         std::string text = "\"" + std::string(line.substr(0, shownLength));
+        // A message is a C string to whoever shows it.
+        std::replace(text.begin(), text.end(), '\0', '?');
         if (line.size() > shownLength)
             text += "...";
         return text + "\"";
