@@ -56,12 +56,9 @@ constexpr std::array<std::string_view, 17> columns { "OBJECT_NAME", "OBJECT_ID",
 
 bool isKeyText(std::string_view text)
 {
-    if (text.empty())
-        return false;
-    for (const char c : text)
-        if (!(isDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'))
-            return false;
-    return true;
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return isDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    });
 }
 
 // A value as the CSV file would give it: texts as written; numbers without a
