@@ -21,18 +21,24 @@ namespace {
 constexpr std::string_view program = "varnholt-convert";
 
 constexpr std::string_view usage = R"(Usage: varnholt-convert [OPTION]... FILE...
-Convert satellite element-set files, CSV, JSON or XML, into three-line TLE
-files.
+Convert satellite element-set files (CSV, JSON, XML, KVN or TLE) into
+three-line TLE files.
 
 Each FILE is converted as the desktop program's load command does. It is read
 as JSON (an array of records keyed OBJECT_NAME, OBJECT_ID, EPOCH, ...) when its
 first character other than blanks is "[", as XML (OMM records, elements of the
-same names) when it is "<", otherwise as CSV: a header beginning
-"OBJECT_NAME,OBJECT_ID" and 17 columns a row, or a header naming those columns
-in any order among others, values quoted or not. The TLE is written beside the
-input, named after it up to the first "." of its name, plus "TLE"
-(active.csv -> active.TLE, gp.json -> gp.TLE). An existing output is replaced.
-"-" reads standard input and writes the TLE to standard output.
+same names) when it is "<", as KVN ("KEY = value" messages) when its first line
+other than blank and COMMENT lines is "CCSDS_OMM_VERS = ...", as a TLE file
+when its first or second line begins "1 " and the next "2 ", otherwise as CSV:
+a header beginning "OBJECT_NAME,OBJECT_ID" and 17 columns a row, or a header
+naming those columns in any order among others, values quoted or not. A TLE
+file's entries are written again with the catalogue numbers chosen below and
+new checksums, every other column as it stands; an entry of two lines gets its
+catalogue number as its name line. The TLE is written beside the input, named
+after it up to the first "." of its name, plus "TLE" (active.csv -> active.TLE,
+gp.json -> gp.TLE); when that is the input's own name in any letter case,
+"out.TLE" instead (active.tle -> active.out.TLE). An existing output is
+replaced. "-" reads standard input and writes the TLE to standard output.
 
 Catalogue numbers above 99999 are written as a letter and four digits
 (A0000 is 100000, Z9999 is 339999) unless --five-digit is given.
@@ -147,7 +153,7 @@ bool outputIsInput(const std::string &file, const std::string &output)
 {
     if (file == "-" || output == "-")
         return false;
-    const std::string target = output.empty() ? varnholt::outputStemFor(file) + "TLE" : output;
+    const std::string target = output.empty() ? varnholt::outputStemApart(file) + "TLE" : output;
     // Names are UTF-8 on every system; a path made from a char8_t text is read so.
     const auto path
         = [](const std::string &name) { return std::u8string(name.begin(), name.end()); };

@@ -8,6 +8,7 @@
 #include "named_columns.h"
 #include "tle_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -181,6 +182,20 @@ std::string outputStemFor(std::string_view path)
     return std::string(path.substr(0, point + 1));
 }
 
+std::string outputStemApart(std::string_view path)
+{
+    std::string stem = outputStemFor(path);
+    constexpr std::string_view extension = "TLE";
+    const std::string_view rest = path.substr(std::min(stem.size(), path.size()));
+    const bool sameName = path.size() == stem.size() + extension.size()
+        && std::equal(rest.begin(), rest.end(), extension.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+    if (sameName)
+        stem += "out.";
+    return stem;
+}
+
 std::string_view nameLine(std::string_view name, std::size_t width) noexcept
 {
     if (name.size() > width) {
@@ -208,7 +223,7 @@ Conversion::Conversion()
 RunResult Conversion::convertFile(const std::string &path, const std::string &outputName)
 {
     sourcefilename = path;
-    outputstem = outputStemFor(sourcefilename);
+    outputstem = outputStemApart(sourcefilename);
     return outputName.empty() ? readdatafile() : convertInto(outputName);
 }
 
@@ -270,6 +285,10 @@ void Conversion::convertForm(InputForm form,
         convertJson(reader, output, result);
     else if (form == InputForm::xml)
         convertXml(reader, output, result);
+    else if (form == InputForm::kvn)
+        convertKvn(reader, output, result);
+    else if (form == InputForm::tle)
+        convertTle(reader, output, result);
     else if (form == InputForm::namedRows)
         convertNamedRows(reader, named, output, result);
     else

@@ -18,10 +18,11 @@ namespace varnholt {
 class LineReader;
 class NamedColumns;
 class OutputFile;
+struct KeptEntry;
 
 /// How a run ended (an error ends it by an exception instead).
 enum class RunOutcome {
-    WrongHeader, ///< neither a satellite CSV header, a JSON array nor XML: nothing was written
+    WrongHeader, ///< none of the forms read: nothing was written
     Converted, ///< every row converted
 };
 
@@ -40,9 +41,9 @@ struct RunResult {
     /// The highest catalogue number the run's form writes: 339999 in the
     /// letter form, 109999 with five-digit stand-ins.
     std::uint32_t highestCarried = 339'999;
-    /// Records left out because their mean elements are of a theory other than
-    /// SGP4, which the TLE form cannot carry (XML records naming their
-    /// MEAN_ELEMENT_THEORY). Not counted in `leftOut`.
+    /// Records left out because their mean elements are of a theory other
+    /// than SGP4, which no TLE holds (XML records and KVN messages naming
+    /// their MEAN_ELEMENT_THEORY). Not counted in `leftOut`.
     int leftOutTheory = 0;
 };
 
@@ -66,7 +67,16 @@ inline constexpr std::size_t leftOutNamed = 3;
 /// - a JSON array of records keyed by the same names, when the first byte
 ///   that is not blank is "[" (readJsonRecords);
 /// - an XML document in the OMM form, with elements of the same names, when
-///   that byte is "<" (readXmlRecords).
+///   that byte is "<" (readXmlRecords);
+/// - KVN messages ("KEY = value" lines) under the same names, when the first
+///   line that is neither blank nor a COMMENT is "CCSDS_OMM_VERS = ..."
+///   (readKvnRecords);
+/// - TLE files of two or three lines an entry, when the first or second line
+///   that is not blank begins "1 " and the next "2 " (readTleEntries): each
+///   entry is written again with its catalogue number in the run's form (or
+///   the renumber counter's) and the checksums computed again, every other
+///   column of its lines as it stands; an entry without a name line gets its
+///   catalogue number, as written, for a name.
 /// Anything else is RunOutcome::WrongHeader. Every form's element sets go
 /// through the same conversion; errors name the line of the row or record.
 ///
@@ -82,7 +92,7 @@ public:
     Conversion();
 
     /// The run on the file `path`: `sourcefilename` becomes `path` and
-    /// `outputstem` its stem (outputStemFor), then it writes `outputName`, or
+    /// `outputstem` its stem (outputStemApart), then it writes `outputName`, or
     /// `outputstem` + "TLE" (readdatafile) when that is empty. The output is
     /// created once the header is accepted, and refused when it is the input
     /// under another name.
@@ -161,7 +171,7 @@ private:
     void splitRow(PaddedText row, int lineNumber);
     void takeColumns(std::size_t found, int lineNumber);
     // The form of an input, from its first bytes and line.
-    enum class InputForm { unknown, rows, namedRows, json, xml };
+    enum class InputForm { unknown, rows, namedRows, json, xml, kvn, tle };
 
     RunResult convertInto(const std::string &outputName);
     static InputForm readForm(LineReader &reader, NamedColumns &named);
@@ -175,13 +185,27 @@ private:
         LineReader &reader, const NamedColumns &named, OutputFile &output, RunResult &result);
     void convertJson(LineReader &reader, OutputFile &output, RunResult &result);
     void convertXml(LineReader &reader, OutputFile &output, RunResult &result);
+    void convertKvn(LineReader &reader, OutputFile &output, RunResult &result);
+    void convertTle(LineReader &reader, OutputFile &output, RunResult &result);
     // Writes an entry for each record `readRecords` hands to the function it
     // is given, with the record's first line; an error ends the run after
     // the complete entries.
     void convertRecords(OutputFile &output,
         RunResult &result,
         const std::function<void(const TakeRecord &)> &readRecords);
+    // Builds the current entry (elementSet.satname, line1, line2) for one record.
+    using BuildEntry = std::function<void()>;
+    // Hands one record to the loop: its first line, and how its entry is built.
+    using EntryStep = std::function<void(int line, const BuildEntry &build)>;
+    // The one record loop of the forms read record by record: writes the
+    // entry each step builds; a number the run's form cannot carry leaves
+    // the record out, an error ends the run after the complete entries.
+    void convertEntries(OutputFile &output,
+        RunResult &result,
+        const std::function<void(const EntryStep &)> &readEntries);
     void takeTexts(const RowColumns::Texts &texts, int lineNumber);
+    // The lines of a TLE file's entry with the run's catalogue number.
+    void takeEntry(const KeptEntry &entry);
     void assembleTakenLines();
     void writeCurrent(OutputFile &output, int &count, int &letterNumbers);
 };
@@ -190,6 +214,12 @@ private:
 /// of its file name; a file name without "." gets one ("/data/active" gives
 /// "/data/active.").
 std::string outputStemFor(std::string_view path);
+
+/// `outputstem` for a chosen path when the output is written beside it:
+/// outputStemFor(path), with "out." added when that stem + "TLE" would be
+/// `path` itself, letter case ignored ("active.tle" gives "active.out.", so
+/// that the output is "active.out.TLE"), on every system alike.
+std::string outputStemApart(std::string_view path);
 
 /// A name line cut to at most `width` characters, trailing blanks removed. A
 /// UTF-8 character that the cut would split is left out whole.

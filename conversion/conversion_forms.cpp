@@ -2,18 +2,22 @@
 #include "errors.h"
 #include "file_io.h"
 #include "json_records.h"
+#include "kvn_records.h"
+#include "line_forms.h"
 #include "line_reader.h"
 #include "named_columns.h"
+#include "tle_entries.h"
 #include "tle_layout.h"
 #include "xml_records.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
 #include <string_view>
 
-// The runs of the forms read by their columns' names: CSV by its header,
-// JSON and XML. Built apart from the rest of the core, outside its link-time
+// The runs of the forms read record by record: CSV by its header's names,
+// JSON, XML, KVN and TLE files. Built apart from the rest of the core, outside its link-time
 // optimisation, so that their code does not use up the inlining the
 // optimiser allows the whole program, which the 17-column row loop needs.
 
@@ -21,7 +25,22 @@ namespace varnholt {
 
 namespace {
 
-    constexpr std::size_t catalogueColumn = tle::place(1, tle::Field::catalogueNumber).column;
+    constexpr tle::FieldPlace cataloguePlace = tle::place(1, tle::Field::catalogueNumber);
+    constexpr std::size_t catalogueColumn = cataloguePlace.column;
+
+    // The form told by the first lines; a pipe may hand over a few bytes at a
+    // time, so more are asked for until the form is known or the reader's
+    // buffer is full.
+    LineForm lineForm(LineReader &reader)
+    {
+        constexpr std::size_t most = std::size_t { 64 } * 1024;
+        for (std::size_t wanted = 512;; wanted *= 2) {
+            const std::string_view bytes = reader.peek(wanted);
+            const LineForm form = lineFormOf(bytes, bytes.size() < wanted || wanted >= most);
+            if (form != LineForm::unsure)
+                return form;
+        }
+    }
 
 } // namespace
 
@@ -50,6 +69,16 @@ Conversion::InputForm Conversion::readForm(LineReader &reader, NamedColumns &nam
         wanted = bytes.size() + 1;
     }
 
+    switch (lineForm(reader)) {
+    case LineForm::kvn:
+        return InputForm::kvn;
+    case LineForm::tle:
+        return InputForm::tle;
+    case LineForm::other:
+    case LineForm::unsure:
+        break;
+    }
+
     std::string_view header;
     if (!reader.next(header))
         return InputForm::unknown;
@@ -72,19 +101,18 @@ void Conversion::writeCurrent(OutputFile &output, int &count, int &letterNumbers
     letterNumbers += static_cast<int>(line1[catalogueColumn - 1] > '9');
 }
 
-void Conversion::convertRecords(OutputFile &output,
+void Conversion::convertEntries(OutputFile &output,
     RunResult &result,
-    const std::function<void(const TakeRecord &)> &readRecords)
+    const std::function<void(const EntryStep &)> &readEntries)
 {
     int count = 0;
     int letterNumbers = 0;
     int lastLine = 1; // the line of the record taken last, for a message on memory
     try {
-        readRecords([&](const RowColumns::Texts &texts, int lineNumber) {
+        readEntries([&](int lineNumber, const BuildEntry &build) {
             lastLine = lineNumber;
             try {
-                takeTexts(texts, lineNumber);
-                assembleTakenLines();
+                build();
             } catch (ConversionError &error) {
                 error.setLine(lineNumber);
                 throw;
@@ -109,6 +137,20 @@ void Conversion::convertRecords(OutputFile &output,
     }
     result.count = count;
     result.letterNumbers = letterNumbers;
+}
+
+void Conversion::convertRecords(OutputFile &output,
+    RunResult &result,
+    const std::function<void(const TakeRecord &)> &readRecords)
+{
+    convertEntries(output, result, [&](const EntryStep &step) {
+        readRecords([&](const RowColumns::Texts &texts, int lineNumber) {
+            step(lineNumber, [&] {
+                takeTexts(texts, lineNumber);
+                assembleTakenLines();
+            });
+        });
+    });
 }
 
 void Conversion::convertNamedRows(
@@ -136,6 +178,49 @@ void Conversion::convertXml(LineReader &reader, OutputFile &output, RunResult &r
     convertRecords(output, result, [&](const TakeRecord &take) {
         readXmlRecords(reader, take, [&result](int) { ++result.leftOutTheory; });
     });
+}
+
+void Conversion::convertKvn(LineReader &reader, OutputFile &output, RunResult &result)
+{
+    convertRecords(output, result, [&](const TakeRecord &take) {
+        readKvnRecords(reader, take, [&result](int) { ++result.leftOutTheory; });
+    });
+}
+
+void Conversion::convertTle(LineReader &reader, OutputFile &output, RunResult &result)
+{
+    convertEntries(output, result, [&](const EntryStep &step) {
+        readTleEntries(reader, [&](const KeptEntry &entry, int lineNumber) {
+            step(lineNumber, [&] { takeEntry(entry); });
+        });
+    });
+}
+
+void Conversion::takeEntry(const KeptEntry &entry)
+{
+    TElementSet &e = elementSet;
+    if (renumbermode != 0) {
+        ++renumbercounter;
+        m_renumbered = std::to_string(renumbercounter);
+        e.catnumber = m_renumbered;
+    } else {
+        e.catnumber = entry.catalogue;
+    }
+    constexpr std::size_t lineLength = tle::lineLength;
+    const auto keep = [](std::string &line, std::string_view columns) {
+        line.assign(columns);
+        line.resize(lineLength, ' ');
+    };
+    keep(line1, entry.line1);
+    keep(line2, entry.line2);
+    writeCatalogueNumber(e.catnumber, line1.data() + catalogueColumn - 1, catalogueForm());
+    std::copy_n(line1.begin() + catalogueColumn - 1, cataloguePlace.width,
+        line2.begin() + catalogueColumn - 1);
+    line1.back() = Checksum(line1);
+    line2.back() = Checksum(line2);
+    e.satname = entry.name.empty()
+        ? std::string_view(line1).substr(catalogueColumn - 1, cataloguePlace.width)
+        : entry.name;
 }
 
 } // namespace varnholt

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json fuzz_xml})
+targets=(${FUZZ_TARGETS:-fuzz_run fuzz_row fuzz_fields fuzz_named fuzz_json fuzz_xml fuzz_kvn fuzz_tle})
 bin=build/fuzz/tests/fuzz
 
 scripts/deps.sh clang-14 libclang-rt-14-dev
@@ -25,14 +25,14 @@ build() {
     cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}" --target "${targets[@]}"
 }
 
-# CI's number of inputs per target: what each ran in 10 s on one processor of
-# a 2-core CI machine. A count, not a time, so that a busy machine (CI runs
-# them beside other checks) runs no fewer. Longer runs are `long`'s work.
-# fuzz_xml's share (about 6 s) came out of the slower targets' counts, which
-# freed a little more time than it takes; the sum stays 384000.
+# CI's number of inputs per target: shares of one fixed total (384000), first
+# set to what each ran in 10 s on one processor of a 2-core CI machine; a new
+# target takes its share from the others (about as long as its own share
+# takes). A count, not a time, so that a busy machine (CI runs them beside
+# other checks) runs no fewer. Longer runs are `long`'s work.
 declare -A ci_inputs=(
-    [fuzz_run]=27500 [fuzz_row]=220000 [fuzz_fields]=50500 [fuzz_named]=20500 [fuzz_json]=35500
-    [fuzz_xml]=30000
+    [fuzz_run]=21500 [fuzz_row]=227000 [fuzz_fields]=50500 [fuzz_named]=13500 [fuzz_json]=28500
+    [fuzz_xml]=30000 [fuzz_kvn]=8000 [fuzz_tle]=5000
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";

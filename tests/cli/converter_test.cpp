@@ -225,11 +225,13 @@ namespace {
             std::string(testing::header) + "\n" + std::string(testing::exampleRow) + "\n" + bad);
         EXPECT_EQ(run("bad.csv").err,
             "varnholt-convert: bad.csv:3: '0.05x2' is not a valid floating point value\n");
-        // The derived output of a file named like a TLE file is the file itself.
+        // An output named as the input is the input file itself.
         write("active.TLE", std::string(testing::header) + "\n");
-        EXPECT_EQ(run("active.TLE").err,
+        EXPECT_EQ(run("-o ./active.TLE active.TLE").err,
             "varnholt-convert: active.TLE: the output would be the input file itself "
             "(I/O error 32)\n");
+        // The derived one goes beside it.
+        EXPECT_EQ(run("active.TLE").out, "active.TLE: 0 satellites written to active.out.TLE\n");
     }
 
     /// The example row with the catalogue number `number`.
@@ -237,6 +239,30 @@ namespace {
     {
         std::string row(testing::exampleRow);
         return row.replace(row.find(",U,40732,"), 9, ",U," + number + ",");
+    }
+
+    // KVN and TLE files through the same run, their notes on the file's line.
+    TEST_F(ConverterMessages, ReadKvnAndTleFiles)
+    {
+        // A message of other mean elements after the published ones.
+        const std::string other = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = DSST OBJECT\n"
+                                  "MEAN_ELEMENT_THEORY = DSST\nSEMI_MAJOR_AXIS = 7000\n";
+        write("gp.kvn", dataFile("forms/published.kvn") + other);
+        const Outcome kvn = run("gp.kvn");
+        EXPECT_EQ(kvn.status, 0);
+        EXPECT_EQ(kvn.out,
+            "gp.kvn: 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
+            "--five-digit); 1 left out, numbers above 339999 have no TLE form (799501621); 1 left "
+            "out, its mean elements are not SGP4\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle"));
+        // A TLE file is written beside itself, never over itself.
+        write("active.tle", dataFile("published.tle"));
+        const Outcome tle = run("--five-digit active.tle");
+        EXPECT_EQ(tle.status, 0);
+        EXPECT_EQ(tle.out,
+            "active.tle: 5 satellites written to active.out.TLE; 1 left out, numbers above 109999 "
+            "have no five-digit stand-in (T0449)\n");
+        EXPECT_EQ(readBytes(m_folder.path() / "active.tle"), dataFile("published.tle"));
     }
 
     TEST_F(ConverterMessages, LeftOutRecordsAreCountedAndNamedAndTheStatusStaysZero)

@@ -814,12 +814,14 @@ namespace {
             ThrowsMessage<IoError>(StrEq("Invalid filename")));
     }
 
+    // The output's standard name would be the input's: it goes beside it.
     TEST_F(Run, OutputNamedLikeTheInputLeavesItUntouched)
     {
         const std::string bytes = std::string(header) + "\n" + row + "\n";
         const std::string input = write("active.TLE", bytes);
-        EXPECT_THAT([&] { load(input); }, ThrowsMessage<IoError>(StrEq("I/O error 32")));
+        EXPECT_EQ(load(input).outputName, (m_folder.path() / "active.out.TLE").string());
         EXPECT_EQ(readBytes(input), bytes);
+        EXPECT_EQ(readBytes(m_folder.path() / "active.out.TLE"), exampleEntry);
     }
 
     // Whole texts: a CSV file and the TLE file a run makes of it, with or

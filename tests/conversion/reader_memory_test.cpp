@@ -1,6 +1,7 @@
 // The memory a run takes on hostile CSV files read by their header's names,
-// measured by counting what the program allocates: it must not grow with
-// the file, nor by more than a few bytes per comma of a wide line.
+// and on long KVN and TLE files, measured by counting what the program
+// allocates: it must not grow with the file, nor by more than a few bytes per
+// comma of a wide line.
 
 #include "conversion.h"
 #include "errors.h"
@@ -99,6 +100,67 @@ namespace {
                 "Line 2: OBJECT_NAME holds a line break" },
             MemoryCase {
                 "WideLine", "c," + std::string(exampleRow) + std::string(900000, ',') + "\n", "" }),
+        testing::caseName);
+
+    struct FileCase {
+        const char *name;
+        std::string bytes;
+        std::string message;
+    };
+
+    class OtherFormsMemory : public ::testing::TestWithParam<FileCase> { };
+
+    // The same bound: one message or entry is kept at a time, one line of up to 1 MiB.
+    TEST_P(OtherFormsMemory, StaysFlat)
+    {
+        const FileCase &c = GetParam();
+        const testing::TemporaryFolder folder("memory");
+        const auto input = folder.path() / "in.txt";
+        testing::writeBytes(input, c.bytes);
+        Conversion conversion;
+        std::string message;
+        const std::size_t before = liveBytes.load();
+        peakBytes = before;
+        try {
+            conversion.convertFile(input.string(), (folder.path() / "out.TLE").string());
+        } catch (const ConversionError &error) {
+            message = error.what();
+        }
+        const std::size_t growth = peakBytes.load() - before;
+        EXPECT_EQ(message, c.message);
+        EXPECT_LT(growth, std::size_t { 4 } << 20) << growth << " bytes";
+    }
+
+    const std::string kvnMessage = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = EXAMPLESAT 4\n"
+                                   "OBJECT_ID = 2015-034A\nEPOCH = 2024-03-11T12:02:41.185440\n"
+                                   "MEAN_MOTION = 1.00271234\nECCENTRICITY = .0002345\n"
+                                   "INCLINATION = 0.0512\nRA_OF_ASC_NODE = 85.1234\n"
+                                   "ARG_OF_PERICENTER = 5.4321\nMEAN_ANOMALY = 9.8765\n"
+                                   "CLASSIFICATION_TYPE = U\nNORAD_CAT_ID = 40732\n"
+                                   "ELEMENT_SET_NO = 999\nREV_AT_EPOCH = 1234\nBSTAR = 0\n"
+                                   "MEAN_MOTION_DOT = -.297E-5\nMEAN_MOTION_DDOT = 0\n";
+
+    std::string repeated(const std::string &text, int count)
+    {
+        std::string all;
+        for (int k = 0; k < count; ++k)
+            all += text;
+        return all;
+    }
+
+    const std::string tleEntry
+        = "1 40732U 15034A   24071.50186557 -.00000297  00000+0  00000+0 0  9997\n"
+          "2 40732   0.0512  85.1234 0002345 005.4321   9.8765  1.00271234 12343\n";
+
+    INSTANTIATE_TEST_SUITE_P(Files,
+        OtherFormsMemory,
+        ::testing::Values(FileCase { "ManyKvnMessages", repeated(kvnMessage, 40000), "" },
+            FileCase { "LongKvnLine",
+                kvnMessage + "COMMENT " + std::string(3 << 20, 'x') + "\n" + kvnMessage,
+                "Line 18: the line is longer than 1 MiB" },
+            FileCase { "ManyTleEntries", repeated("EXAMPLESAT 4\n" + tleEntry, 80000), "" },
+            FileCase { "LongTleName", tleEntry + std::string(3 << 20, 'x') + "\n" + tleEntry,
+                "Line 3: the line is longer than 1 MiB" }),
         testing::caseName);
 
 } // namespace

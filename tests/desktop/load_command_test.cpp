@@ -114,6 +114,13 @@ namespace {
                 runResult(7, 3, { "110000", "270449", "799501621" }, 109'999),
                 "3 satellites left out: catalogue numbers above 109999 have no five-digit "
                 "stand-in (110000, 270449, 799501621)." },
+            LeftOutCase { "OtherTheory",
+                [] {
+                    RunResult result = runResult(4, 0, {});
+                    result.leftOutTheory = 2;
+                    return result;
+                }(),
+                "2 satellites left out: their mean elements are not SGP4." },
             // After the letter-form line, which the run also has.
             LeftOutCase { "AfterTheLetterFormLine", runResult(4, 1, { "799501621" }, 339'999, 2),
                 "1 satellite left out: catalogue numbers above 339999 have no TLE form "

@@ -34,6 +34,9 @@ analyst objects, supplemental data, a launch nominal, extra columns) as
                    with its fields, character references, and one more
                    record of another mean element theory (left out)
   lone-omm.xml     the first record alone, an <omm> as the root
+  published.kvn    the same records as KVN messages ("KEY = value"), numbers
+                   written shortest, with the header and metadata keys a
+                   message carries, which must convert to published.tle too
 
     /usr/bin/python3 tests/data/forms/make_forms.py    (rewrites the files)
 
@@ -136,6 +139,27 @@ def shortest_value(column, text):
     return json.dumps(text)
 
 
+KVN_DATA = ["EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+            "ARG_OF_PERICENTER", "MEAN_ANOMALY", "EPHEMERIS_TYPE", "CLASSIFICATION_TYPE",
+            "NORAD_CAT_ID", "ELEMENT_SET_NO", "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT",
+            "MEAN_MOTION_DDOT"]
+
+
+def kvn_message(row):
+    """One record as a KVN message, its numbers written shortest."""
+    def value(column):
+        text = shortest_value(column, row[column])
+        return json.loads(text) if text.startswith('"') else text
+    lines = ["CCSDS_OMM_VERS = 2.0", "COMMENT written for the tests",
+             "CREATION_DATE = 2026-12-10T04:00:00", "ORIGINATOR = EXAMPLE", "META_START",
+             f"OBJECT_NAME = {value('OBJECT_NAME')}", f"OBJECT_ID = {value('OBJECT_ID')}",
+             "CENTER_NAME = EARTH", "REF_FRAME = TEME", "TIME_SYSTEM = UTC",
+             "MEAN_ELEMENT_THEORY = SGP4", "META_STOP", "DATA_START"]
+    lines += [f"{column} = {value(column)}" for column in KVN_DATA]
+    lines += ["USER_DEFINED_RMS = 0.5", "DATA_STOP", ""]
+    return "\n".join(lines) + "\n"
+
+
 def write(name, text):
     (HERE / name).write_bytes(text.encode("utf-8"))
 
@@ -187,6 +211,7 @@ def main():
         records.append("{" + ",".join(members) + "}")
     write("published.json", "[" + ",\n".join(records) + "]\n")
     write_xml(published)
+    write("published.kvn", "".join(kvn_message(row) for row in published))
 
 
 METADATA = ["OBJECT_NAME", "OBJECT_ID"]
