@@ -130,7 +130,7 @@ namespace {
         const struct {
             const char *name;
             std::function<std::string(WindowsRun &)> prepare; ///< returns the path chosen
-            std::string message; ///< "%" stands for the path chosen
+            std::string message; ///< "%" stands for the path chosen, "@" for it less "TLE"
         } cases[] = {
             { "missing file", [](WindowsRun &run) { return run.path(u8"absent.csv"); },
                 "File not found" },
@@ -149,12 +149,12 @@ namespace {
                     return run.path(u8"shadowed.csv");
                 },
                 "File access denied" },
-            { "output is the input by its own name",
+            { "output named like the input goes beside it",
                 [](WindowsRun &run) {
                     writeBytes(run.m_folder.path() / "same.TLE", oneRow);
                     return run.path(u8"same.TLE");
                 },
-                "I/O error 32" },
+                "1 satellites written to @out.TLE" },
             { "output is the input through a hard link",
                 [](WindowsRun &run) {
                     writeBytes(run.m_folder.path() / "linked.csv", oneRow);
@@ -163,12 +163,12 @@ namespace {
                     return run.path(u8"linked.csv");
                 },
                 "I/O error 32" },
-            { "output is the input in other letter case",
+            { "output named like the input in other letter case goes beside it",
                 [](WindowsRun &run) {
                     writeBytes(run.m_folder.path() / "upper.TLE", oneRow);
                     return run.path(u8"UPPER.tle");
                 },
-                "I/O error 32" },
+                "1 satellites written to @out.TLE" },
             { "device name", [](WindowsRun &) { return std::string("CON"); },
                 "'%' is not a regular file" },
             { "device name in a folder, with an extension",
@@ -189,6 +189,9 @@ namespace {
             std::string expected = c.message;
             if (const std::size_t mark = expected.find('%'); mark != std::string::npos)
                 expected.replace(mark, 1, chosen);
+            // "@": the chosen path without its last three letters, its "TLE".
+            if (const std::size_t mark = expected.find('@'); mark != std::string::npos)
+                expected.replace(mark, 1, chosen.substr(0, chosen.size() - 3));
             EXPECT_EQ(load(chosen), expected);
             if (file) {
                 EXPECT_EQ(readBytes(input), before);
