@@ -9,6 +9,9 @@ in another form the converter reads, streaming, the same texts in each:
            in double quotes, the name again as TLE_LINE0 "0 NAME"
   json     an array of records of the 17 columns, one a line, numbers as
            JSON numbers ("0" put before a leading point, which JSON needs)
+  xml      an OMM XML <ndm> of one <omm> a line, as the public sources write it
+  kvn      KVN messages, one a satellite, with the header and metadata keys a
+           message carries
 
 Each converts to the same TLE file as the input. Standard library only.
 """
@@ -16,6 +19,7 @@ Each converts to the same TLE file as the input. Standard library only.
 import argparse
 import json
 import sys
+from xml.sax.saxutils import escape
 
 WIDE = [
     "CCSDS_OMM_VERS", "COMMENT", "CREATION_DATE", "ORIGINATOR", "OBJECT_NAME", "OBJECT_ID",
@@ -44,9 +48,36 @@ def number(text):
     return sign + ("0" + digits if digits.startswith(".") else digits)
 
 
+META = ["OBJECT_NAME", "OBJECT_ID"]
+MEANS = ["EPOCH", "MEAN_MOTION", "ECCENTRICITY", "INCLINATION", "RA_OF_ASC_NODE",
+         "ARG_OF_PERICENTER", "MEAN_ANOMALY"]
+TLE_PARAMETERS = ["EPHEMERIS_TYPE", "CLASSIFICATION_TYPE", "NORAD_CAT_ID", "ELEMENT_SET_NO",
+                  "REV_AT_EPOCH", "BSTAR", "MEAN_MOTION_DOT", "MEAN_MOTION_DDOT"]
+
+
+def omm(row):
+    def elements(names):
+        return "".join(f"<{n}>{escape(row[n])}</{n}>" if row[n] else f"<{n}/>" for n in names)
+    return ('<omm id="CCSDS_OMM_VERS" version="2.0"><header><CREATION_DATE/><ORIGINATOR/>'
+            f"</header><body><segment><metadata>{elements(META)}<CENTER_NAME>EARTH</CENTER_NAME>"
+            "<REF_FRAME>TEME</REF_FRAME><TIME_SYSTEM>UTC</TIME_SYSTEM>"
+            "<MEAN_ELEMENT_THEORY>SGP4</MEAN_ELEMENT_THEORY></metadata><data><meanElements>"
+            f"{elements(MEANS)}</meanElements><tleParameters>{elements(TLE_PARAMETERS)}"
+            "</tleParameters></data></segment></body></omm>\n")
+
+
+def kvn(row):
+    lines = ["CCSDS_OMM_VERS = 2.0", "CREATION_DATE = 2026-12-10T04:00:00", "ORIGINATOR = BENCH",
+             f"OBJECT_NAME = {row['OBJECT_NAME']}", f"OBJECT_ID = {row['OBJECT_ID']}",
+             "CENTER_NAME = EARTH", "REF_FRAME = TEME", "TIME_SYSTEM = UTC",
+             "MEAN_ELEMENT_THEORY = SGP4"]
+    lines += [f"{n} = {row[n]}" for n in MEANS + TLE_PARAMETERS]
+    return "\n".join(lines) + "\n\n"
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--form", choices=("quoted", "json"), required=True)
+    parser.add_argument("--form", choices=("quoted", "json", "xml", "kvn"), required=True)
     form = parser.parse_args().form
     source = sys.stdin.buffer
     out = sys.stdout
@@ -54,8 +85,10 @@ def main():
     first = True
     if form == "quoted":
         out.write(",".join(f'"{name}"' for name in WIDE) + "\r\n")
-    else:
+    elif form == "json":
         out.write("[\n")
+    elif form == "xml":
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<ndm>\n')
     for raw in source:
         texts = raw.decode().rstrip("\r\n").split(",")
         if len(texts) < len(names):
@@ -65,6 +98,10 @@ def main():
             row["TLE_LINE0"] = "0 " + row["OBJECT_NAME"]
             values = (row.get(name, FILLER.get(name, "")) for name in WIDE)
             out.write(",".join('"' + v.replace('"', '""') + '"' for v in values) + "\r\n")
+        elif form == "xml":
+            out.write(omm(row))
+        elif form == "kvn":
+            out.write(kvn(row))
         else:
             members = ", ".join(
                 json.dumps(name) + ": "
@@ -74,6 +111,8 @@ def main():
             first = False
     if form == "json":
         out.write("\n]\n")
+    elif form == "xml":
+        out.write("</ndm>\n")
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@
 # runs, default 5), BENCH_SEED (generator seed, default 1), BENCH_TIMER
 # (hyperfine or time; default hyperfine when installed), BENCH_FORMS (other
 # input forms measured after the 17-column CSV, from the same rows rewritten by
-# bench/other_forms.py: "quoted json" for the wide quoted CSV and JSON;
-# default none).
+# bench/other_forms.py: "quoted json xml kvn" for the wide quoted CSV, JSON,
+# OMM XML and KVN; "tle" for the converter's own TLE file read again; default
+# none).
 # Needs: cmake, g++, python3 (standard library only), hyperfine (optional;
 # falls back to GNU time), time (GNU time, /usr/bin/time; installed when
 # missing).
@@ -136,11 +137,15 @@ forms=(${BENCH_FORMS:-})
 [[ ${#forms[@]} -gt 0 ]] || exit "${status:-0}"
 rewrite() { # form rows-csv -> path of the rewritten file, made once
     local form=$1 csv=$2 extension=csv path
-    [[ $form == json ]] && extension=json
+    [[ $form != quoted ]] && extension=$form
     path="${csv%.csv}-$form.$extension"
     if [[ ! -s $path ]]; then
         echo "== writing $path" >&2
-        "$python" "$root/bench/other_forms.py" --form "$form" <"$csv" >"$path.part"
+        if [[ $form == tle ]]; then
+            "$converter" -o "$path.part" "$csv" >/dev/null
+        else
+            "$python" "$root/bench/other_forms.py" --form "$form" <"$csv" >"$path.part"
+        fi
         mv "$path.part" "$path"
     fi
     echo "$path"
