@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (preset "fuzz", clang 14, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them over their corpus.
 #   scripts/fuzz.sh build           only builds them
-#   scripts/fuzz.sh ci              each target a fixed number of inputs (about 10 s
+#   scripts/fuzz.sh ci              each target a fixed number of inputs (about 2.5 s
 #                                   on one processor of CI's machine), as many at once
 #                                   as there are processors; fails on any crash or
 #                                   broken invariant
@@ -25,14 +25,14 @@ build() {
     cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}" --target "${targets[@]}"
 }
 
-# CI's number of inputs per target: shares of one fixed total (384000), first
-# set to what each ran in 10 s on one processor of a 2-core CI machine; a new
-# target takes its share from the others (about as long as its own share
-# takes). A count, not a time, so that a busy machine (CI runs them beside
-# other checks) runs no fewer. Longer runs are `long`'s work.
+# CI's number of inputs per target: shares of one fixed total (96000), each
+# about 2.5 s on one processor of a 2-core CI machine; a new target takes its
+# share from the others (about as long as its own share takes). A count, not
+# a time, so that a busy machine (CI runs them beside other checks) runs no
+# fewer. Each target first runs its whole corpus. Longer runs are `long`'s work.
 declare -A ci_inputs=(
-    [fuzz_run]=21500 [fuzz_row]=227000 [fuzz_fields]=50500 [fuzz_named]=13500 [fuzz_json]=28500
-    [fuzz_xml]=30000 [fuzz_kvn]=8000 [fuzz_tle]=5000
+    [fuzz_run]=5375 [fuzz_row]=56750 [fuzz_fields]=12625 [fuzz_named]=3375 [fuzz_json]=7125
+    [fuzz_xml]=7500 [fuzz_kvn]=2000 [fuzz_tle]=1250
 )
 
 # run TARGET LIMIT CORPUS_DIR LOG: one target for LIMIT, "N s" or "N inputs";

@@ -95,7 +95,9 @@ temporary+=("$deps_log")
 # Unmarked: the installation is waited for, never ended.
 env -u VARNHOLT_TEST_RUN scripts/deps.sh test >"$deps_log" 2>&1 &
 deps=$!
-cmake --preset asan
+# Without the corpus replay: the fuzz run below replays the same corpora, under
+# the same sanitizers, before it mutates them.
+cmake --preset asan -DVARNHOLT_FUZZ_REPLAY=OFF
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --output-on-failure
 deps_status=0
