@@ -112,13 +112,14 @@ bool isDocumented(const FormRun &run)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char *>(data), size);
-    // A first character "[" makes any input JSON.
+    // A first character "[" makes any input JSON, "<" XML.
     std::string_view start = bytes;
     if (start.starts_with("\xEF\xBB\xBF"))
         start.remove_prefix(3);
     const std::size_t first = start.find_first_not_of(" \t\r\n");
-    const bool json = first != std::string_view::npos && start[first] == '[';
-    if (json || lineFormOf(bytes, true) != LineForm::tle)
+    const bool otherForm
+        = first != std::string_view::npos && (start[first] == '[' || start[first] == '<');
+    if (otherForm || lineFormOf(bytes, true) != LineForm::tle)
         bytes.insert(0, validEntry);
     require(lineFormOf(bytes, true) == LineForm::tle, "a valid entry in front is no TLE file");
 
