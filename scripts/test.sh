@@ -106,8 +106,10 @@ deps=
 cat "$deps_log"
 ((deps_status == 0))
 
-# clang-tidy (on the sanitizer build's compile commands, its Qt code generated
-# already) and the fuzz targets (built, then each run for a fixed number of
+# clang-tidy (on the sanitizer build's compile commands: the core, the file
+# layer, the shared window rules and the converter; the Qt window code, whose
+# Qt headers make it cost as much again, is left to `scripts/clang-tidy.sh
+# --with-app` before a change to app/ is committed) and the fuzz targets (built, then each run for a fixed number of
 # inputs) take the processors the stages below leave idle, waiting on Wine, on
 # windows and on the trackers: they run beside them at the lowest priority,
 # their output kept until they are waited for at the end.
@@ -115,7 +117,7 @@ background_logs=$(mktemp -d)
 temporary+=("$background_logs")
 (
     started=$SECONDS
-    nice -n 19 scripts/clang-tidy.sh --build build/asan --with-app
+    nice -n 19 scripts/clang-tidy.sh --build build/asan
     echo "clang-tidy: done $((SECONDS - started)) s after the sanitizer build"
 ) >"$background_logs/tidy" 2>&1 &
 tidy=$!
