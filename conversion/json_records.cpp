@@ -503,17 +503,7 @@ namespace {
 
         void finishRecord()
         {
-            for (std::size_t k = 0; k < columnNames.size(); ++k) {
-                if (k == optionalColumn || m_seen[k])
-                    continue;
-                throw ConversionError(
-                    recordText() + " has no " + std::string(columnNames[k]), m_recordLine);
-            }
-            for (std::size_t k = 0; k < columnNames.size(); ++k)
-                m_texts[k] = m_seen[k] ? std::string_view(m_values[k]) : std::string_view();
-            if (const std::optional<std::size_t> broken = columnWithLineBreak(m_texts))
-                throw ConversionError(lineBreakMessage(recordText(), *broken), m_recordLine);
-            m_take(m_texts, m_recordLine);
+            takeKeyedRecord(m_seen, m_values, m_texts, recordText(), m_recordLine, m_take);
         }
 
         // nlohmann's message without its tag and place (told here by our own

@@ -85,11 +85,6 @@ namespace {
         return value;
     }
 
-    bool isTleTheory(std::string_view theory) noexcept
-    {
-        return theory == "SGP4" || theory == "SGP/SGP4";
-    }
-
     class MessageReader {
     public:
         MessageReader(LineReader &source, const TakeRecord &take, const OtherTheory &otherTheory)
@@ -190,13 +185,7 @@ namespace {
                 m_otherTheory(m_messageLine);
                 return;
             }
-            for (std::size_t k = 0; k < columnNames.size(); ++k)
-                if (k != optionalColumn && !m_seen[k])
-                    throw ConversionError(
-                        messageText() + " has no " + std::string(columnNames[k]), m_messageLine);
-            for (std::size_t k = 0; k < columnNames.size(); ++k)
-                m_texts[k] = m_seen[k] ? std::string_view(m_values[k]) : std::string_view();
-            m_take(m_texts, m_messageLine);
+            takeKeyedRecord(m_seen, m_values, m_texts, messageText(), m_messageLine, m_take);
         }
 
         std::string messageText() const { return "Message " + std::to_string(m_messages); }

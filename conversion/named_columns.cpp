@@ -284,4 +284,27 @@ std::string lineBreakMessage(std::string_view where, std::size_t column)
     return std::string(where) + ": " + std::string(columnNames[column]) + " holds a line break";
 }
 
+bool isTleTheory(std::string_view theory) noexcept
+{
+    return theory == "SGP4" || theory == "SGP/SGP4";
+}
+
+void takeKeyedRecord(const std::array<bool, RowColumns::count> &seen,
+    const std::array<std::string, RowColumns::count> &values,
+    RowColumns::Texts &texts,
+    const std::string &record,
+    int line,
+    const TakeRecord &take)
+{
+    for (std::size_t k = 0; k < columnNames.size(); ++k) {
+        if (k != optionalColumn && !seen[k])
+            throw ConversionError(record + " has no " + std::string(columnNames[k]), line);
+    }
+    for (std::size_t k = 0; k < columnNames.size(); ++k)
+        texts[k] = seen[k] ? std::string_view(values[k]) : std::string_view();
+    if (const std::optional<std::size_t> broken = columnWithLineBreak(texts))
+        throw ConversionError(lineBreakMessage(record, *broken), line);
+    take(texts, line);
+}
+
 } // namespace varnholt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record_texts.h"
 #include "row_columns.h"
 
 #include <array>
@@ -188,5 +189,21 @@ std::optional<std::size_t> columnWithLineBreak(const RowColumns::Texts &texts) n
 /// The message for column `column` holding a line break: "<where>: OBJECT_NAME
 /// holds a line break".
 std::string lineBreakMessage(std::string_view where, std::size_t column);
+
+/// Whether mean elements of the theory MEAN_ELEMENT_THEORY names fit a TLE:
+/// "SGP4" or "SGP/SGP4".
+bool isTleTheory(std::string_view theory) noexcept;
+
+/// Hands a record of a keyed form (JSON, XML, KVN) to `take`: `texts` made
+/// from `values`, each needed one where `seen` says it was given, and the
+/// record's first line. Throws ConversionError naming `line` for a needed text
+/// missing ("<record> has no MEAN_MOTION"; EPHEMERIS_TYPE may be) or holding
+/// a line break ("<record>: OBJECT_NAME holds a line break").
+void takeKeyedRecord(const std::array<bool, RowColumns::count> &seen,
+    const std::array<std::string, RowColumns::count> &values,
+    RowColumns::Texts &texts,
+    const std::string &record,
+    int line,
+    const TakeRecord &take);
 
 } // namespace varnholt

@@ -157,21 +157,11 @@ namespace {
         void finishRecord()
         {
             m_ommDepth = -1;
-            if (m_theoryGiven && m_theory != "SGP4" && m_theory != "SGP/SGP4") {
+            if (m_theoryGiven && !isTleTheory(m_theory)) {
                 m_leaveOut(m_recordLine);
                 return;
             }
-            for (std::size_t k = 0; k < columnNames.size(); ++k) {
-                if (k == optionalColumn || m_seen[k])
-                    continue;
-                throw ConversionError(
-                    recordText() + " has no " + std::string(columnNames[k]), m_recordLine);
-            }
-            for (std::size_t k = 0; k < columnNames.size(); ++k)
-                m_texts[k] = m_seen[k] ? std::string_view(m_values[k]) : std::string_view();
-            if (const std::optional<std::size_t> broken = columnWithLineBreak(m_texts))
-                throw ConversionError(lineBreakMessage(recordText(), *broken), m_recordLine);
-            m_take(m_texts, m_recordLine);
+            takeKeyedRecord(m_seen, m_values, m_texts, recordText(), m_recordLine, m_take);
         }
 
         std::string_view fieldName() const noexcept

@@ -188,7 +188,8 @@ bool isDocumented(const FormRun &run)
     return message.starts_with(line + " is not a KEY = value line")
         || message == line + ": the line is longer than 1 MiB"
         || (message.starts_with("Message ")
-            && (message.find(" has no ") != std::string::npos || message.ends_with(" twice")))
+            && (message.find(" has no ") != std::string::npos || message.ends_with(" twice")
+                || message.ends_with(" holds a line break")))
         || message == "Not enough memory for line " + std::to_string(run.line)
         || numberMessageText(message).has_value();
 }
