@@ -379,7 +379,7 @@ namespace {
             if (m_depth == 1) {
                 ++m_record;
                 m_recordLine = m_input.line();
-                m_seen.fill(false);
+                m_keyed.clear();
                 m_column = -1;
             } else {
                 nested("an object");
@@ -460,12 +460,7 @@ namespace {
                 throw ConversionError(recordText() + ": " + std::string(columnNames[column])
                         + " is " + wrongKind + ", not a text or a number",
                     m_recordLine);
-            if (m_seen[column])
-                throw ConversionError(
-                    recordText() + " has " + std::string(columnNames[column]) + " twice",
-                    m_recordLine);
-            m_seen[column] = true;
-            m_values[column].assign(text);
+            m_keyed.set(column, text, recordText(), m_recordLine);
             return true;
         }
 
@@ -501,10 +496,7 @@ namespace {
 
         std::string recordText() const { return "Record " + std::to_string(m_record); }
 
-        void finishRecord()
-        {
-            takeKeyedRecord(m_seen, m_values, m_texts, recordText(), m_recordLine, m_take);
-        }
+        void finishRecord() { m_keyed.take(m_take, recordText(), m_recordLine); }
 
         // nlohmann's message without its tag and place (told here by our own
         // count) and without the text last read, which may be long.
@@ -531,9 +523,7 @@ namespace {
         int m_record = 0; // records begun, counted from 1
         int m_recordLine = 0;
         int m_column = -1; // the column of the current key of a record, or -1
-        std::array<bool, RowColumns::count> m_seen {};
-        std::array<std::string, RowColumns::count> m_values;
-        RowColumns::Texts m_texts;
+        KeyedRecord m_keyed;
         std::string m_plain;
     };
 

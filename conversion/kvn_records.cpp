@@ -151,7 +151,7 @@ namespace {
                     finishMessage();
                 ++m_messages;
                 m_messageLine = m_line;
-                m_seen.fill(false);
+                m_keyed.clear();
                 m_theorySeen = false;
                 return;
             }
@@ -163,11 +163,10 @@ namespace {
             const std::optional<std::size_t> column = columnIndex(key);
             if (!column)
                 return;
-            once(m_seen[*column], key);
             // Only numbers carry units; a name may end in square brackets.
             const Kind kind = kindOf(*column);
-            m_values[*column].assign(
-                csvText(kind == Kind::text ? value : withoutUnit(value), kind));
+            m_keyed.set(*column, csvText(kind == Kind::text ? value : withoutUnit(value), kind),
+                messageText(), m_line);
         }
 
         // Marks a key seen in the current message, which must not have had it.
@@ -185,7 +184,7 @@ namespace {
                 m_otherTheory(m_messageLine);
                 return;
             }
-            takeKeyedRecord(m_seen, m_values, m_texts, messageText(), m_messageLine, m_take);
+            m_keyed.take(m_take, messageText(), m_messageLine);
         }
 
         std::string messageText() const { return "Message " + std::to_string(m_messages); }
@@ -196,9 +195,7 @@ namespace {
         int m_line = 0;
         int m_messages = 0;
         int m_messageLine = 0;
-        std::array<bool, RowColumns::count> m_seen {};
-        std::array<std::string, RowColumns::count> m_values;
-        RowColumns::Texts m_texts;
+        KeyedRecord m_keyed;
         bool m_theorySeen = false;
         std::string m_theory;
     };

@@ -289,22 +289,26 @@ bool isTleTheory(std::string_view theory) noexcept
     return theory == "SGP4" || theory == "SGP/SGP4";
 }
 
-void takeKeyedRecord(const std::array<bool, RowColumns::count> &seen,
-    const std::array<std::string, RowColumns::count> &values,
-    RowColumns::Texts &texts,
-    const std::string &record,
-    int line,
-    const TakeRecord &take)
+void KeyedRecord::set(
+    std::size_t column, std::string_view text, const std::string &record, int line)
+{
+    if (m_seen[column])
+        throw ConversionError(record + " has " + std::string(columnNames[column]) + " twice", line);
+    m_seen[column] = true;
+    m_values[column].assign(text);
+}
+
+void KeyedRecord::take(const TakeRecord &take, const std::string &record, int line)
 {
     for (std::size_t k = 0; k < columnNames.size(); ++k) {
-        if (k != optionalColumn && !seen[k])
+        if (k != optionalColumn && !m_seen[k])
             throw ConversionError(record + " has no " + std::string(columnNames[k]), line);
     }
     for (std::size_t k = 0; k < columnNames.size(); ++k)
-        texts[k] = seen[k] ? std::string_view(values[k]) : std::string_view();
-    if (const std::optional<std::size_t> broken = columnWithLineBreak(texts))
+        m_texts[k] = m_seen[k] ? std::string_view(m_values[k]) : std::string_view();
+    if (const std::optional<std::size_t> broken = columnWithLineBreak(m_texts))
         throw ConversionError(lineBreakMessage(record, *broken), line);
-    take(texts, line);
+    take(m_texts, line);
 }
 
 } // namespace varnholt

@@ -194,16 +194,28 @@ std::string lineBreakMessage(std::string_view where, std::size_t column);
 /// "SGP4" or "SGP/SGP4".
 bool isTleTheory(std::string_view theory) noexcept;
 
-/// Hands a record of a keyed form (JSON, XML, KVN) to `take`: `texts` made
-/// from `values`, each needed one where `seen` says it was given, and the
-/// record's first line. Throws ConversionError naming `line` for a needed text
-/// missing ("<record> has no MEAN_MOTION"; EPHEMERIS_TYPE may be) or holding
-/// a line break ("<record>: OBJECT_NAME holds a line break").
-void takeKeyedRecord(const std::array<bool, RowColumns::count> &seen,
-    const std::array<std::string, RowColumns::count> &values,
-    RowColumns::Texts &texts,
-    const std::string &record,
-    int line,
-    const TakeRecord &take);
+/// The needed texts of one record of a form keyed by the column names (JSON,
+/// XML, KVN), kept as its keys come and then handed over whole. `record` names
+/// the record in messages ("Record 5", "Message 5").
+class KeyedRecord {
+public:
+    /// Forgets the values of the record before.
+    void clear() noexcept { m_seen.fill(false); }
+
+    /// Keeps `text` as the value of `column`. Throws ConversionError naming
+    /// `line` when the record gave it already: "<record> has MEAN_MOTION twice".
+    void set(std::size_t column, std::string_view text, const std::string &record, int line);
+
+    /// Hands the record's texts to `take` with its first line `line`. Throws
+    /// ConversionError naming `line` for a needed text missing ("<record> has
+    /// no MEAN_MOTION"; EPHEMERIS_TYPE may be) or holding a line break
+    /// ("<record>: OBJECT_NAME holds a line break").
+    void take(const TakeRecord &take, const std::string &record, int line);
+
+private:
+    std::array<bool, RowColumns::count> m_seen {};
+    std::array<std::string, RowColumns::count> m_values;
+    RowColumns::Texts m_texts;
+};
 
 } // namespace varnholt

@@ -130,7 +130,7 @@ namespace {
             ++m_record;
             m_recordLine = m_xml.line();
             m_ommDepth = m_depth;
-            m_seen.fill(false);
+            m_keyed.clear();
             m_holdsFields.fill(false);
             m_theoryGiven = false;
         }
@@ -144,12 +144,7 @@ namespace {
                 m_theoryGiven = !text.empty();
             } else {
                 const auto column = static_cast<std::size_t>(m_field);
-                if (m_seen[column])
-                    throw ConversionError(
-                        recordText() + " has " + std::string(columnNames[column]) + " twice",
-                        m_recordLine);
-                m_seen[column] = true;
-                m_values[column].assign(text);
+                m_keyed.set(column, text, recordText(), m_recordLine);
             }
             m_field = noField;
         }
@@ -161,7 +156,7 @@ namespace {
                 m_leaveOut(m_recordLine);
                 return;
             }
-            takeKeyedRecord(m_seen, m_values, m_texts, recordText(), m_recordLine, m_take);
+            m_keyed.take(m_take, recordText(), m_recordLine);
         }
 
         std::string_view fieldName() const noexcept
@@ -184,9 +179,7 @@ namespace {
         // Whether the element open at each depth (the first few) holds fields.
         std::array<bool, 16> m_holdsFields {};
         std::string m_text; // the field's text so far
-        std::array<bool, RowColumns::count> m_seen {};
-        std::array<std::string, RowColumns::count> m_values;
-        RowColumns::Texts m_texts;
+        KeyedRecord m_keyed;
         bool m_theoryGiven = false;
         std::string m_theory;
     };
