@@ -390,7 +390,9 @@ struct Entry {
     std::string_view name, line1, line2;
 };
 
-inline std::vector<Entry> splitEntries(std::string_view output)
+/// The CR LF lines of `output`, three an entry; a violation when it is not a
+/// whole number of entries.
+inline std::vector<std::string_view> entryLines(std::string_view output)
 {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -401,6 +403,12 @@ inline std::vector<Entry> splitEntries(std::string_view output)
         start = end + 2;
     }
     require(lines.size() % 3 == 0, "output is not a whole number of entries");
+    return lines;
+}
+
+inline std::vector<Entry> splitEntries(std::string_view output)
+{
+    const std::vector<std::string_view> lines = entryLines(output);
     std::vector<Entry> entries;
     for (std::size_t k = 0; k < lines.size(); k += 3) {
         const Entry entry { lines[k], lines[k + 1], lines[k + 2] };

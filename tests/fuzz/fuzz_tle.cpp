@@ -75,14 +75,7 @@ std::vector<InputEntry> referenceEntries(std::string_view bytes)
 // input's, whatever it is.
 std::vector<Entry> outputEntries(std::string_view output)
 {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < output.size();) {
-        const std::size_t end = output.find("\r\n", start);
-        require(end != std::string_view::npos, "output ends inside a line");
-        lines.push_back(output.substr(start, end - start));
-        start = end + 2;
-    }
-    require(lines.size() % 3 == 0, "output is not a whole number of entries");
+    const std::vector<std::string_view> lines = entryLines(output);
     std::vector<Entry> entries;
     for (std::size_t k = 0; k < lines.size(); k += 3) {
         const Entry entry { lines[k], lines[k + 1], lines[k + 2] };
