@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -56,15 +57,13 @@ namespace {
 
     class NamedRowsMemory : public ::testing::TestWithParam<MemoryCase> { };
 
-    // The whole run, from opening the input to closing the output, may take
-    // 4 MiB more than before it: one record's 1 MiB limit with room to spare.
-    TEST_P(NamedRowsMemory, StaysFlat)
+    // The run on `bytes`: its message (empty when it converted) and how far
+    // the bytes allocated rose above those live before it.
+    std::pair<std::string, std::size_t> measuredRun(const std::string &bytes)
     {
-        const MemoryCase &c = GetParam();
         const testing::TemporaryFolder folder("memory");
-        const auto input = folder.path() / "in.csv";
-        // A column passed over first: the header is read by its names.
-        testing::writeBytes(input, "COMMENT," + std::string(testing::header) + "\n" + c.body);
+        const auto input = folder.path() / "in.txt";
+        testing::writeBytes(input, bytes);
         Conversion conversion;
         std::string message;
         const std::size_t before = liveBytes.load();
@@ -74,7 +73,17 @@ namespace {
         } catch (const ConversionError &error) {
             message = error.what();
         }
-        const std::size_t growth = peakBytes.load() - before;
+        return { message, peakBytes.load() - before };
+    }
+
+    // The whole run, from opening the input to closing the output, may take
+    // 4 MiB more than before it: one record's 1 MiB limit with room to spare.
+    TEST_P(NamedRowsMemory, StaysFlat)
+    {
+        const MemoryCase &c = GetParam();
+        // A column passed over first: the header is read by its names.
+        const auto [message, growth]
+            = measuredRun("COMMENT," + std::string(testing::header) + "\n" + c.body);
         EXPECT_EQ(message, c.message);
         EXPECT_LT(growth, std::size_t { 4 } << 20) << growth << " bytes";
     }
@@ -114,19 +123,7 @@ namespace {
     TEST_P(OtherFormsMemory, StaysFlat)
     {
         const FileCase &c = GetParam();
-        const testing::TemporaryFolder folder("memory");
-        const auto input = folder.path() / "in.txt";
-        testing::writeBytes(input, c.bytes);
-        Conversion conversion;
-        std::string message;
-        const std::size_t before = liveBytes.load();
-        peakBytes = before;
-        try {
-            conversion.convertFile(input.string(), (folder.path() / "out.TLE").string());
-        } catch (const ConversionError &error) {
-            message = error.what();
-        }
-        const std::size_t growth = peakBytes.load() - before;
+        const auto [message, growth] = measuredRun(c.bytes);
         EXPECT_EQ(message, c.message);
         EXPECT_LT(growth, std::size_t { 4 } << 20) << growth << " bytes";
     }
