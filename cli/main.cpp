@@ -4,7 +4,6 @@
 #include "console.h"
 #include "conversion.h"
 #include "errors.h"
-#include "file_io.h"
 #include "load_command.h"
 #include "version.h"
 
@@ -170,18 +169,16 @@ bool outputIsInput(const std::string &file, const std::string &output)
 varnholt::RunResult convertInto(
     varnholt::Conversion &conversion, const std::string &file, const std::string &output)
 {
-    if (file == "-") {
-        return output.empty() || output == "-"
-            ? conversion.convertStreams(varnholt::standardInput(), varnholt::standardOutput())
-            : conversion.convertStreams(varnholt::standardInput(), output);
-    }
-    if (output != "-")
-        return conversion.convertFile(file, output);
-    varnholt::InputFile input(file);
-    varnholt::RunResult result
-        = conversion.convertStreams(input.handle(), varnholt::standardOutput());
-    input.close();
-    return result;
+    varnholt::RunFiles files;
+    if (file == "-")
+        files.input = varnholt::standardInput();
+    else
+        files.inputPath = file;
+    if (output == "-" || (output.empty() && file == "-"))
+        files.output = varnholt::standardOutput();
+    else
+        files.outputName = output;
+    return conversion.readdatafile(files);
 }
 
 /// Converts one file in the modes the conversion stands in, into `output` (as

@@ -1,6 +1,5 @@
-#include "conversion.h"
-
 #include "byte_blocks.h"
+#include "converter.h"
 #include "errors.h"
 #include "field_text.h"
 #include "file_io.h"
@@ -12,7 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace varnholt {
 
@@ -213,69 +214,47 @@ std::string_view nameLine(std::string_view name, std::size_t width) noexcept
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
-Conversion::Conversion()
+Converter::Converter()
     : blankline(lineLength, ' ')
     , line1(blankline)
     , line2(blankline)
 {
 }
 
-RunResult Conversion::convertFile(const std::string &path, const std::string &outputName)
+RunResult Converter::run(const RunFiles &files)
 {
-    sourcefilename = path;
-    outputstem = outputStemApart(sourcefilename);
-    return outputName.empty() ? readdatafile() : convertInto(outputName);
-}
-
-RunResult Conversion::readdatafile() { return convertInto(outputstem + "TLE"); }
-
-RunResult Conversion::convertInto(const std::string &outputName)
-{
-    InputFile input(sourcefilename);
-    LineReader reader(input.handle());
+    std::optional<InputFile> opened;
+    FileHandle input = files.input;
+    std::string outputName = files.outputName;
+    if (input == noFile) {
+        sourcefilename = files.inputPath;
+        outputstem = outputStemApart(sourcefilename);
+        input = opened.emplace(sourcefilename).handle();
+        if (outputName.empty() && files.output == noFile)
+            outputName = outputstem + "TLE";
+    }
+    LineReader reader(input);
     NamedColumns named;
     const InputForm form = readForm(reader, named);
     if (form == InputForm::unknown) {
-        input.close();
+        if (opened)
+            opened->close();
         return startResult(RunOutcome::WrongHeader, {});
     }
     RunResult result = startResult(RunOutcome::Converted, outputName);
-    OutputFile output(result.outputName, input.handle());
-    convertForm(form, reader, named, output, result);
-    input.close();
-    output.finish();
+    std::optional<OutputFile> output;
+    if (outputName.empty())
+        output.emplace(files.output);
+    else
+        output.emplace(outputName, input);
+    convertForm(form, reader, named, *output, result);
+    if (opened)
+        opened->close();
+    output->finish();
     return result;
 }
 
-RunResult Conversion::convertStreams(FileHandle input, FileHandle output)
-{
-    LineReader reader(input);
-    NamedColumns named;
-    const InputForm form = readForm(reader, named);
-    if (form == InputForm::unknown)
-        return startResult(RunOutcome::WrongHeader, {});
-    OutputFile file(output);
-    RunResult result = startResult(RunOutcome::Converted, {});
-    convertForm(form, reader, named, file, result);
-    file.finish();
-    return result;
-}
-
-RunResult Conversion::convertStreams(FileHandle input, const std::string &outputName)
-{
-    LineReader reader(input);
-    NamedColumns named;
-    const InputForm form = readForm(reader, named);
-    if (form == InputForm::unknown)
-        return startResult(RunOutcome::WrongHeader, {});
-    RunResult result = startResult(RunOutcome::Converted, outputName);
-    OutputFile output(outputName, input);
-    convertForm(form, reader, named, output, result);
-    output.finish();
-    return result;
-}
-
-void Conversion::convertForm(InputForm form,
+void Converter::convertForm(InputForm form,
     LineReader &reader,
     const NamedColumns &named,
     OutputFile &output,
@@ -295,7 +274,7 @@ void Conversion::convertForm(InputForm form,
         convertRows(reader, output, result);
 }
 
-void Conversion::convertRows(LineReader &reader, OutputFile &output, RunResult &result)
+void Converter::convertRows(LineReader &reader, OutputFile &output, RunResult &result)
 {
     int count = 0;
     int letterNumbers = 0;
@@ -338,20 +317,20 @@ void Conversion::convertRows(LineReader &reader, OutputFile &output, RunResult &
     result.letterNumbers = letterNumbers;
 }
 
-void Conversion::leaveOut(RunResult &result) const
+void Converter::leaveOut(RunResult &result) const
 {
     ++result.leftOut;
     if (result.leftOutNumbers.size() < leftOutNamed)
         result.leftOutNumbers.emplace_back(elementSet.catnumber);
 }
 
-void Conversion::takeTexts(const RowColumns::Texts &texts, int lineNumber)
+void Converter::takeTexts(const RowColumns::Texts &texts, int lineNumber)
 {
     m_columns.fill(texts);
     takeColumns(RowColumns::count, lineNumber);
 }
 
-void Conversion::assembleTakenLines()
+void Converter::assembleTakenLines()
 {
     // What ConvertTLE does for the texts takeColumns has just set. Calling
     // it here instead keeps the row loop ConvertTLE's one caller, into which
@@ -359,18 +338,13 @@ void Conversion::assembleTakenLines()
     assembleLines(elementSet, m_inRow, catalogueForm(), blankline, line1, line2);
 }
 
-void Conversion::splitRow(std::string_view row, int lineNumber)
-{
-    takeColumns(m_columns.split(row), lineNumber);
-}
-
-void Conversion::splitRow(PaddedText row, int lineNumber)
+void Converter::splitRow(PaddedText row, int lineNumber)
 {
     takeColumns(m_columns.split(row), lineNumber);
 }
 
 // Inlined into the row loop also now that takeTexts calls it too.
-[[gnu::always_inline]] inline void Conversion::takeColumns(std::size_t found, int lineNumber)
+[[gnu::always_inline]] inline void Converter::takeColumns(std::size_t found, int lineNumber)
 {
     if (found < RowColumns::count)
         throw ConversionError("Line " + std::to_string(lineNumber) + " has only "
@@ -405,12 +379,12 @@ void Conversion::splitRow(PaddedText row, int lineNumber)
     e.ddot = n.ddot = column[17];
 }
 
-CatalogueForm Conversion::catalogueForm() const noexcept
+CatalogueForm Converter::catalogueForm() const noexcept
 {
     return fivedigitmode != 0 ? CatalogueForm::fiveDigits : CatalogueForm::letters;
 }
 
-RunResult Conversion::startResult(RunOutcome outcome, const std::string &outputName) const
+RunResult Converter::startResult(RunOutcome outcome, const std::string &outputName) const
 {
     RunResult result;
     result.outcome = outcome;
@@ -419,35 +393,34 @@ RunResult Conversion::startResult(RunOutcome outcome, const std::string &outputN
     return result;
 }
 
-void Conversion::ConvertTLE()
+void Converter::ConvertTLE()
 {
-    // While the element set holds the row splitter's own texts, they are read
-    // where they stand, with the kept row behind them. Once a caller has put
-    // a text of its own in place of any of them, all are read from copies.
-    const TElementSet &e = elementSet;
-    const NumberFields &n = m_inRow;
-    const auto same = [](std::string_view held, PaddedText own) {
-        return held.data() == own.data() && held.size() == own.size();
-    };
-    const bool rowTexts = same(e.meanmotion, n.meanmotion) && same(e.eccentricity, n.eccentricity)
-        && same(e.inclination, n.inclination) && same(e.raan, n.raan)
-        && same(e.argperigee, n.argperigee) && same(e.meananomaly, n.meananomaly)
-        && same(e.elsetnumber, n.elsetnumber) && same(e.revnumber, n.revnumber)
-        && same(e.bstar, n.bstar) && same(e.ndot, n.ndot) && same(e.ddot, n.ddot);
-    assembleLines(e, rowTexts ? n : copyNumberFields(), catalogueForm(), blankline, line1, line2);
+    assembleLines(elementSet, m_inRow, catalogueForm(), blankline, line1, line2);
 }
 
-// Off the row loop's path, so kept out of line: the compiler's inlining then
-// goes to the row's own assembly.
-[[gnu::cold, gnu::noinline]] const Conversion::NumberFields &Conversion::copyNumberFields()
+Conversion::Conversion()
+    : m_converter(std::make_unique<Converter>())
 {
-    // In the order of NumberFields' members.
-    const TElementSet &e = elementSet;
-    m_copies.assign(std::array { e.meanmotion, e.eccentricity, e.inclination, e.raan, e.argperigee,
-        e.meananomaly, e.elsetnumber, e.revnumber, e.bstar, e.ndot, e.ddot });
-    m_copied = { m_copies[0], m_copies[1], m_copies[2], m_copies[3], m_copies[4], m_copies[5],
-        m_copies[6], m_copies[7], m_copies[8], m_copies[9], m_copies[10] };
-    return m_copied;
+}
+
+Conversion::~Conversion() = default;
+
+RunResult Conversion::readdatafile(const RunFiles &files)
+{
+    Converter &run = *m_converter;
+    run.renumbermode = renumbermode;
+    run.fivedigitmode = fivedigitmode;
+    run.namewidth = namewidth;
+    run.renumbercounter = renumbercounter;
+    // The counter moves on with every record renumbered, also in a run that an error ends.
+    struct CounterBack {
+        const Converter &run;
+        std::int32_t &counter;
+        ~CounterBack() { counter = run.renumbercounter; }
+    } const counterBack { run, renumbercounter };
+    if (files.input == noFile)
+        sourcefilename = files.inputPath;
+    return run.run(files);
 }
 
 } // namespace varnholt

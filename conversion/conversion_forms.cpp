@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "converter.h"
 #include "errors.h"
 #include "file_io.h"
 #include "json_records.h"
@@ -44,7 +44,7 @@ namespace {
 
 } // namespace
 
-Conversion::InputForm Conversion::readForm(LineReader &reader, NamedColumns &named)
+Converter::InputForm Converter::readForm(LineReader &reader, NamedColumns &named)
 {
     // JSON when the first byte after a byte-order mark and blanks is "[", XML when it is "<".
     // A pipe may hand over a few bytes at a time: more are asked for until
@@ -93,7 +93,7 @@ Conversion::InputForm Conversion::readForm(LineReader &reader, NamedColumns &nam
     return InputForm::unknown;
 }
 
-void Conversion::writeCurrent(OutputFile &output, int &count, int &letterNumbers)
+void Converter::writeCurrent(OutputFile &output, int &count, int &letterNumbers)
 {
     output.writeEntry(namewidth == 0 ? elementSet.satname : nameLine(elementSet.satname, namewidth),
         line1, line2);
@@ -101,7 +101,7 @@ void Conversion::writeCurrent(OutputFile &output, int &count, int &letterNumbers
     letterNumbers += static_cast<int>(line1[catalogueColumn - 1] > '9');
 }
 
-void Conversion::convertEntries(OutputFile &output,
+void Converter::convertEntries(OutputFile &output,
     RunResult &result,
     const std::function<void(const EntryStep &)> &readEntries)
 {
@@ -139,7 +139,7 @@ void Conversion::convertEntries(OutputFile &output,
     result.letterNumbers = letterNumbers;
 }
 
-void Conversion::convertRecords(OutputFile &output,
+void Converter::convertRecords(OutputFile &output,
     RunResult &result,
     const std::function<void(const TakeRecord &)> &readRecords)
 {
@@ -153,7 +153,7 @@ void Conversion::convertRecords(OutputFile &output,
     });
 }
 
-void Conversion::convertNamedRows(
+void Converter::convertNamedRows(
     LineReader &reader, const NamedColumns &named, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) {
@@ -168,26 +168,26 @@ void Conversion::convertNamedRows(
     });
 }
 
-void Conversion::convertJson(LineReader &reader, OutputFile &output, RunResult &result)
+void Converter::convertJson(LineReader &reader, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) { readJsonRecords(reader, take); });
 }
 
-void Conversion::convertXml(LineReader &reader, OutputFile &output, RunResult &result)
+void Converter::convertXml(LineReader &reader, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) {
         readXmlRecords(reader, take, [&result](int) { ++result.leftOutTheory; });
     });
 }
 
-void Conversion::convertKvn(LineReader &reader, OutputFile &output, RunResult &result)
+void Converter::convertKvn(LineReader &reader, OutputFile &output, RunResult &result)
 {
     convertRecords(output, result, [&](const TakeRecord &take) {
         readKvnRecords(reader, take, [&result](int) { ++result.leftOutTheory; });
     });
 }
 
-void Conversion::convertTle(LineReader &reader, OutputFile &output, RunResult &result)
+void Converter::convertTle(LineReader &reader, OutputFile &output, RunResult &result)
 {
     convertEntries(output, result, [&](const EntryStep &step) {
         readTleEntries(reader, [&](const KeptEntry &entry, int lineNumber) {
@@ -196,7 +196,7 @@ void Conversion::convertTle(LineReader &reader, OutputFile &output, RunResult &r
     });
 }
 
-void Conversion::takeEntry(const KeptEntry &entry)
+void Converter::takeEntry(const KeptEntry &entry)
 {
     TElementSet &e = elementSet;
     if (renumbermode != 0) {

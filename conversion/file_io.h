@@ -1,10 +1,10 @@
 #pragma once
 
 #include "errors.h"
+#include "file_handle.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,13 +16,6 @@ namespace varnholt {
 // IoError with its cause. platform/ implements it, with a file of its own for
 // each system: the core itself makes no system call. (The programs' standard
 // streams and console are platform/console.h's.)
-
-/// An open file as the system knows it: a descriptor on POSIX systems, a
-/// HANDLE on Windows, carried in an integer the size of a pointer.
-using FileHandle = std::intptr_t;
-
-/// No open file (-1 is also the value of Windows' INVALID_HANDLE_VALUE).
-inline constexpr FileHandle noFile = -1;
 
 /// The cause for the system's error number met on `path` (an errno value on
 /// POSIX systems, a GetLastError() code on Windows). On POSIX systems a

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <new>
-#include <optional>
 
 namespace varnholt {
 
@@ -24,13 +23,6 @@ LineReader::LineReader(FileHandle file)
 {
 }
 
-LineReader::LineReader(std::string_view bytes)
-    : m_data(bytes.data())
-    , m_end(bytes.size())
-    , m_eof(true)
-{
-}
-
 bool LineReader::fill()
 {
     if (m_eof)
@@ -45,7 +37,7 @@ bool LineReader::fill()
 
 std::string_view LineReader::peek(std::size_t count)
 {
-    if (m_file != noFile && !m_eof && m_end - m_pos < count) {
+    if (!m_eof && m_end - m_pos < count) {
         // The unread bytes to the front, then reads until enough are there.
         std::memmove(m_storage.data(), m_data + m_pos, m_end - m_pos);
         m_end -= m_pos;
@@ -109,7 +101,6 @@ bool LineReader::next(PaddedText &line)
         }
         p += blocks::width;
     }
-    std::optional<std::string_view> inMemory; // a whole line in bytes without room behind them
     if (p != stop) {
         const char *feed = p;
         if (*p == carriageReturn && p + 1 != stop && p[1] == lineFeed)
@@ -119,18 +110,14 @@ bool LineReader::next(PaddedText &line)
             const std::string_view text(start, static_cast<std::size_t>(p - start));
             if (text.size() > m_limit)
                 throw LineTooLong();
-            // A file's buffer has the room behind it; bytes in memory
-            // may end anywhere, so their lines are copied below.
-            if (m_file != noFile) {
-                line = PaddedText(text);
-                return true;
-            }
-            inMemory = text;
+            // The buffer has the room behind it.
+            line = PaddedText(text);
+            return true;
         }
     }
 
     try {
-        line = PaddedText(inMemory ? keep(*inMemory) : readAcrossBuffers());
+        line = PaddedText(readAcrossBuffers());
     } catch (const std::bad_alloc &) {
         m_line = std::string();
         throw ConversionError(outOfMemoryMessage(m_lineNumber), m_lineNumber);
@@ -167,15 +154,6 @@ std::string_view LineReader::readAcrossBuffers()
     const std::size_t length = m_line.size();
     m_line.append(linePadding, '\0');
     return std::string_view(m_line.data(), length);
-}
-
-std::string_view LineReader::keep(std::string_view line)
-{
-    if (line.size() > m_limit)
-        throw LineTooLong();
-    m_line.assign(line);
-    m_line.append(linePadding, '\0');
-    return std::string_view(m_line.data(), line.size());
 }
 
 } // namespace varnholt

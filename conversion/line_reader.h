@@ -34,9 +34,6 @@ public:
 
     /// Reads from an open file, which stays owned by the caller.
     explicit LineReader(FileHandle file);
-    /// Reads from bytes in memory, which must outlive the reader. Each line
-    /// is copied, to have room behind it.
-    explicit LineReader(std::string_view bytes);
 
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
@@ -74,7 +71,6 @@ private:
 
     bool fill();
     std::string_view readAcrossBuffers();
-    std::string_view keep(std::string_view line);
 
     FileHandle m_file = noFile;
     std::vector<char> m_storage;

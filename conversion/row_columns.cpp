@@ -5,31 +5,20 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 namespace varnholt {
 
 namespace {
 
-    template <class Row> constexpr bool isPadded = std::is_same_v<Row, PaddedText>;
-
     static_assert(PaddedText::padding >= 64, "the comma scan reads 64 bytes at a time");
 
     // Bit k set where character base + k of `row` is a comma, for the (up to)
-    // 64 characters from `base`, which must lie inside the row. A padded row
-    // is read where it stands, the 64 bytes from `base` included.
-    template <class Row> std::uint64_t commaMask(Row row, std::size_t base) noexcept
+    // 64 characters from `base`, which must lie inside the row. The row is
+    // read where it stands, the 64 bytes from `base` included.
+    std::uint64_t commaMask(PaddedText row, std::size_t base) noexcept
     {
         const std::size_t left = row.size() - base;
         const char *p = row.data() + base;
-        // Without room behind the row, its last piece is scanned from a copy.
-        std::array<char, 64> tail;
-        if (!isPadded<Row> && left < tail.size()) {
-            tail.fill('\0');
-            std::memcpy(tail.data(), p, left);
-            p = tail.data();
-        }
         const std::uint64_t mask = std::uint64_t { blocks::equalMask(p, ',') }
             | std::uint64_t { blocks::equalMask(p + 16, ',') } << 16
             | std::uint64_t { blocks::equalMask(p + 32, ',') } << 32
@@ -43,8 +32,8 @@ namespace {
     // holds; returns how many there are. The row is taken 64 characters at a
     // time as a bit mask of its commas; the positions are read off the set
     // bits in a loop of fixed length, which keeps branches predictable.
-    template <class Row, std::size_t N>
-    std::size_t findCommas(Row row, std::array<std::size_t, N> &commas) noexcept
+    template <std::size_t N>
+    std::size_t findCommas(PaddedText row, std::array<std::size_t, N> &commas) noexcept
     {
         if (row.empty())
             return 0;
@@ -65,7 +54,7 @@ namespace {
 
 } // namespace
 
-template <class Row> std::size_t RowColumns::splitAny(Row row)
+std::size_t RowColumns::split(PaddedText row)
 {
     std::array<std::size_t, count> commas; // filled up to `found` below
     const std::size_t found = findCommas(row, commas);
@@ -86,8 +75,6 @@ template <class Row> std::size_t RowColumns::splitAny(Row row)
     return count;
 }
 
-std::size_t RowColumns::split(std::string_view row) { return splitAny(row); }
-
 void RowColumns::fill(const Texts &texts)
 {
     std::size_t size = texts.size() - 1; // the commas
@@ -104,7 +91,5 @@ void RowColumns::fill(const Texts &texts)
             *out++ = ',';
     }
 }
-
-std::size_t RowColumns::split(PaddedText row) { return splitAny(row); }
 
 } // namespace varnholt

@@ -18,13 +18,10 @@ public:
     static constexpr std::size_t count = 17;
 
     /// Splits `row` into `count` columns, the last running up to the next
-    /// comma or the row's end, and keeps a copy of it. Returns how many
+    /// comma or the row's end, and keeps a copy of it; the comma scan reads
+    /// the row where it stands, room behind it included. Returns how many
     /// columns the row has, at most `count`; for fewer, the row split before
     /// stays as it was.
-    std::size_t split(std::string_view row);
-
-    /// The same for a line with room behind it, which the comma scan reads
-    /// where it stands.
     std::size_t split(PaddedText row);
 
     /// The texts of one row's columns, in column order.
@@ -40,8 +37,6 @@ public:
     PaddedText operator[](std::size_t n) const noexcept { return m_columns[n - 1]; }
 
 private:
-    template <class Row> std::size_t splitAny(Row row);
-
     std::vector<char> m_row; // the row, then PaddedText::padding bytes more
     std::array<PaddedText, count> m_columns;
 };

@@ -194,7 +194,7 @@ RunResult LoadCommand::readdatafile(const std::string &path)
 {
     RunResult result;
     try {
-        result = m_conversion.convertFile(path);
+        result = m_conversion.readdatafile({ .inputPath = path });
     } catch (const ConversionError &error) {
         throw LoadError(error, path);
     }

@@ -1,4 +1,5 @@
 #include "conversion.h"
+#include "converter_support.h"
 #include "errors.h"
 #include "test_support.h"
 
@@ -19,6 +20,7 @@ namespace {
     using ::testing::ThrowsMessage;
 
     using testing::caseName;
+    using testing::convertHandSet;
     using testing::crlfLine;
     using testing::exampleEntry;
     using testing::exampleRow;
@@ -27,10 +29,11 @@ namespace {
     using testing::publishedEntry;
     using testing::publishedRow;
     using testing::readBytes;
+    using testing::splitRow;
 
-    std::string entryOf(Conversion &conversion, std::string_view row)
+    std::string entryOf(Converter &conversion, std::string_view row)
     {
-        conversion.splitRow(row, 2);
+        splitRow(conversion, row, 2);
         conversion.ConvertTLE();
         return std::string(conversion.elementSet.satname) + "\r\n" + conversion.line1 + "\r\n"
             + conversion.line2 + "\r\n";
@@ -50,10 +53,10 @@ namespace {
     TEST_P(Placement, PutsTheTextInItsColumns)
     {
         const PlacementCase &c = GetParam();
-        Conversion conversion;
-        conversion.splitRow(exampleRow, 2);
+        Converter conversion;
+        splitRow(conversion, exampleRow, 2);
         c.change(conversion.elementSet);
-        conversion.ConvertTLE();
+        convertHandSet(conversion);
         const std::string &line = c.line == 1 ? conversion.line1 : conversion.line2;
         ASSERT_EQ(line.size(), 69U);
         EXPECT_EQ(line.substr(c.firstColumn - 1, c.expected.size()), c.expected) << line;
@@ -189,15 +192,15 @@ namespace {
         std::string row(exampleRow);
         for (const auto &[column, text] : c.texts)
             row = withColumn(row, column.number, text);
-        Conversion inRow;
-        inRow.splitRow(row, 2);
+        Converter inRow;
+        splitRow(inRow, row, 2);
         EXPECT_THAT([&] { inRow.ConvertTLE(); }, refused) << row;
-        // Put into the element set by a caller, where they are read as bare texts.
-        Conversion bare;
-        bare.splitRow(exampleRow, 2);
+        // Put into the element set by hand, and taken as a record read by name.
+        Converter bare;
+        splitRow(bare, exampleRow, 2);
         for (const auto &[column, text] : c.texts)
             bare.elementSet.*column.field = text;
-        EXPECT_THAT([&] { bare.ConvertTLE(); }, refused);
+        EXPECT_THAT([&] { convertHandSet(bare); }, refused);
     }
 
     std::string notFloat(std::string_view text)
@@ -417,15 +420,15 @@ namespace {
                         std::string row(exampleRow);
                         row = withColumn(row, first.column.number, text);
                         row = withColumn(row, later.column.number, laterText);
-                        Conversion inRow;
-                        inRow.splitRow(row, 2);
+                        Converter inRow;
+                        splitRow(inRow, row, 2);
                         EXPECT_THAT([&] { inRow.ConvertTLE(); },
                             ThrowsMessage<ConversionError>(StrEq(expected)));
-                        Conversion bare;
-                        bare.splitRow(exampleRow, 2);
+                        Converter bare;
+                        splitRow(bare, exampleRow, 2);
                         bare.elementSet.*first.column.field = text;
                         bare.elementSet.*later.column.field = laterText;
-                        EXPECT_THAT([&] { bare.ConvertTLE(); },
+                        EXPECT_THAT([&] { convertHandSet(bare); },
                             ThrowsMessage<ConversionError>(StrEq(expected)));
                     }
                 }
@@ -442,8 +445,8 @@ namespace {
                 continue;
             for (const std::string &text : { field.wrongForm, field.tooWide }) {
                 SCOPED_TRACE(std::string(field.name) + " '" + text + "'");
-                Conversion conversion;
-                conversion.splitRow(
+                Converter conversion;
+                splitRow(conversion,
                     withColumn(withColumn(exampleRow, columns::catalogue.number, "799501621"),
                         field.column.number, text),
                     2);
@@ -454,8 +457,8 @@ namespace {
 
     TEST(Entry, EveryLineHas69CharactersEndingInItsChecksum)
     {
-        Conversion conversion;
-        conversion.splitRow(exampleRow, 2);
+        Converter conversion;
+        splitRow(conversion, exampleRow, 2);
         TElementSet &e = conversion.elementSet;
         e.satname = "X";
         const std::string motion(200, '1');
@@ -469,11 +472,11 @@ namespace {
         // Texts longer than their fields are refused, the first placed first.
         for (std::string_view *field :
             { &e.elsetnumber, &e.argperigee, &e.meanmotion, &e.revnumber }) {
-            EXPECT_THAT([&] { conversion.ConvertTLE(); },
+            EXPECT_THAT([&] { convertHandSet(conversion); },
                 ThrowsMessage<ConversionError>(StrEq(doesNotFit(*field))));
             *field = {};
         }
-        conversion.ConvertTLE();
+        convertHandSet(conversion);
         for (const std::string *line : { &conversion.line1, &conversion.line2 }) {
             ASSERT_EQ(line->size(), 69U);
             EXPECT_EQ((*line)[68], testing::expectedChecksum(*line)) << *line;
@@ -483,11 +486,11 @@ namespace {
 
     TEST(Entry, NothingOfAnEarlierEntrySurvives)
     {
-        Conversion conversion;
+        Converter conversion;
         entryOf(conversion,
             "ISS (ZARYA),1998-067A,2024-03-11T12:02:41.185440,15.50103472,.0004,51.6416,85.1234,"
             "75.2108,9.8765,0,U,25544,999,12345,.33514E-3,.14705E-3,.12345E-4");
-        Conversion fresh;
+        Converter fresh;
         const std::string shortRow = "S,2015-034A,2024-03-11T12:02:41.185440,1.0,.0002345,7.5,"
                                      "85.1234,5.4,9.8765,0,,5,9,1,0,0,0";
         EXPECT_EQ(entryOf(conversion, shortRow), entryOf(fresh, shortRow));
@@ -495,8 +498,8 @@ namespace {
 
     TEST(SplitRow, TakesColumnsAsTheyStand)
     {
-        Conversion conversion;
-        conversion.splitRow(
+        Converter conversion;
+        splitRow(conversion,
             "\"A, B\",2015-034A,e,m,x,i,r,a,ma,SKIP,Usecret,140732,el,rev,bs,nd,dd,18,19", 2);
         const TElementSet &e = conversion.elementSet;
         // The comma inside quotes splits: every later column shifts by one.
@@ -506,7 +509,7 @@ namespace {
         EXPECT_EQ(e.catnumber, "Usecret");
         EXPECT_EQ(e.ddot, "nd");
 
-        conversion.splitRow("n,d,e,m,x,i,r,a,ma,0,,140732,el,rev,bs,nd,", 2);
+        splitRow(conversion, "n,d,e,m,x,i,r,a,ma,0,,140732,el,rev,bs,nd,", 2);
         EXPECT_EQ(conversion.elementSet.classification, "");
         EXPECT_EQ(conversion.elementSet.catnumber, "140732");
         EXPECT_EQ(conversion.elementSet.ddot, "");
@@ -515,23 +518,23 @@ namespace {
 
     TEST(SplitRow, ShortRowNamesItsLineAndColumns)
     {
-        Conversion conversion;
-        EXPECT_THAT([&] { conversion.splitRow("a,b,c", 7); },
+        Converter conversion;
+        EXPECT_THAT([&] { splitRow(conversion, "a,b,c", 7); },
             ThrowsMessage<ConversionError>(
                 StrEq("Line 7 has only 3 columns; a satellite row has 17")));
-        EXPECT_THAT([&] { conversion.splitRow("", 3); },
+        EXPECT_THAT([&] { splitRow(conversion, "", 3); },
             ThrowsMessage<ConversionError>(
                 StrEq("Line 3 has only 1 column; a satellite row has 17")));
     }
 
     TEST(SplitRow, RenumberingHandsOutTheCountersNextValue)
     {
-        Conversion conversion;
+        Converter conversion;
         conversion.renumbermode = 1;
-        conversion.splitRow(exampleRow, 2);
+        splitRow(conversion, exampleRow, 2);
         EXPECT_EQ(conversion.elementSet.catnumber, "20001");
         EXPECT_EQ(conversion.elementSet.satname, "EXAMPLESAT 4");
-        conversion.splitRow(exampleRow, 3);
+        splitRow(conversion, exampleRow, 3);
         EXPECT_EQ(conversion.elementSet.catnumber, "20002");
         EXPECT_EQ(conversion.renumbercounter, 20002);
     }
@@ -617,7 +620,7 @@ namespace {
         RunResult load(const std::string &path, bool renumber = false)
         {
             conversion.renumbermode = renumber ? 1 : 0;
-            return conversion.convertFile(path);
+            return conversion.readdatafile({ .inputPath = path });
         }
 
         const testing::TemporaryFolder m_folder { "run" };
@@ -636,7 +639,6 @@ namespace {
         EXPECT_EQ(result.letterNumbers, 0);
         EXPECT_EQ(result.outputName, output);
         EXPECT_EQ(conversion.sourcefilename, input);
-        EXPECT_EQ(conversion.outputstem, (m_folder.path() / "active.").string());
         EXPECT_EQ(readBytes(output), std::string(exampleEntry) + std::string(publishedEntry));
     }
 
@@ -771,7 +773,7 @@ namespace {
     {
         const std::string input = write("stand-ins.csv", dataFile("stand-ins.csv"));
         conversion.fivedigitmode = 1;
-        const RunResult result = conversion.convertFile(input);
+        const RunResult result = conversion.readdatafile({ .inputPath = input });
         EXPECT_EQ(
             readBytes(m_folder.path() / "stand-ins.TLE"), dataFile("stand-ins-five-digit.tle"));
         EXPECT_EQ(result.count, 6);
@@ -794,13 +796,14 @@ namespace {
         const std::string input
             = write("active.csv", std::string(header) + "\n" + row + "\n" + row + "\n");
         const std::string named = (m_folder.path() / "named.tle").string();
-        const RunResult result = conversion.convertFile(input, named);
+        const RunResult result
+            = conversion.readdatafile({ .inputPath = input, .outputName = named });
         EXPECT_EQ(result.outcome, RunOutcome::Converted);
         EXPECT_EQ(result.count, 2);
         EXPECT_EQ(result.outputName, named);
         EXPECT_EQ(readBytes(named), repeated(exampleEntry, 2));
         EXPECT_FALSE(fs::exists(m_folder.path() / "active.TLE"));
-        EXPECT_THAT([&] { conversion.convertFile(input, input); },
+        EXPECT_THAT([&] { conversion.readdatafile({ .inputPath = input, .outputName = input }); },
             ThrowsMessage<IoError>(StrEq("I/O error 32")));
         EXPECT_EQ(readBytes(input), std::string(header) + "\n" + row + "\n" + row + "\n");
     }

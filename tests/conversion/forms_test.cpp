@@ -54,8 +54,8 @@ namespace {
         bool fiveDigit = false;
     };
 
-    /// Converts the file `input` (convertFile), or its bytes through an open
-    /// handle (convertStreams), into a file named `output`.
+    /// Converts the file `input` by its name, or its bytes through an open
+    /// handle, into a file named `output`.
     Ending convert(const fs::path &input, const fs::path &output, bool streams, Modes modes = {})
     {
         Conversion conversion;
@@ -67,9 +67,11 @@ namespace {
             RunResult result;
             if (streams) {
                 const InputFile file(input.string());
-                result = conversion.convertStreams(file.handle(), output.string());
+                result = conversion.readdatafile(
+                    { .input = file.handle(), .outputName = output.string() });
             } else {
-                result = conversion.convertFile(input.string(), output.string());
+                result = conversion.readdatafile(
+                    { .inputPath = input.string(), .outputName = output.string() });
             }
             ending.outcome = result.outcome;
             ending.count = result.count;
@@ -1025,7 +1027,8 @@ namespace {
             Conversion conversion;
             const fs::path output = folder.path() / "out.TLE";
             RunResult result;
-            EXPECT_NO_THROW(result = conversion.convertStreams(channel[0], output.string()));
+            EXPECT_NO_THROW(result
+                = conversion.readdatafile({ .input = channel[0], .outputName = output.string() }));
             writer.join();
             close(channel[0]);
             EXPECT_EQ(result.count, 1) << bytes.substr(0, 8);

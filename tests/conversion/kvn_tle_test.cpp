@@ -49,9 +49,11 @@ namespace {
         try {
             if (streams) {
                 const InputFile file(input.string());
-                ending.result = conversion.convertStreams(file.handle(), output.string());
+                ending.result = conversion.readdatafile(
+                    { .input = file.handle(), .outputName = output.string() });
             } else {
-                ending.result = conversion.convertFile(input.string(), output.string());
+                ending.result = conversion.readdatafile(
+                    { .inputPath = input.string(), .outputName = output.string() });
             }
         } catch (const ConversionError &error) {
             ending.message = error.what();
@@ -467,7 +469,7 @@ namespace {
         const fs::path input = folder.path() / "active.tle";
         testing::writeBytes(input, tleFile);
         Conversion conversion;
-        const RunResult result = conversion.convertFile(input.string());
+        const RunResult result = conversion.readdatafile({ .inputPath = input.string() });
         EXPECT_EQ(result.outputName, (folder.path() / "active.out.TLE").string());
         EXPECT_EQ(result.count, 2);
         EXPECT_EQ(readBytes(input), tleFile);

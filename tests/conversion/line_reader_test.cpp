@@ -40,13 +40,6 @@ namespace {
 
     class LineReaderRules : public ::testing::TestWithParam<ReaderCase> { };
 
-    TEST_P(LineReaderRules, FromMemory)
-    {
-        LineReader reader(GetParam().bytes);
-        EXPECT_EQ(readAll(reader), GetParam().lines);
-    }
-
-    // The same bytes from a file, so that lines cross the reader's buffer refills.
     TEST_P(LineReaderRules, FromAFile)
     {
         std::vector<std::string> lines;
@@ -104,13 +97,12 @@ namespace {
         std::vector<std::string> fromFile;
         ASSERT_NO_FATAL_FAILURE(readAllFromAFile(bytes, fromFile));
         EXPECT_EQ(fromFile, written);
-        LineReader fromMemory(bytes);
-        EXPECT_EQ(readAll(fromMemory), written);
     }
 
     TEST(LineReader, CountsLinesFromOne)
     {
-        LineReader reader(std::string_view("h\n\nrow\n"));
+        const testing::TemporaryInput file("h\n\nrow\n");
+        LineReader reader(file.handle());
         std::string_view line;
         ASSERT_TRUE(reader.next(line));
         EXPECT_EQ(reader.lineNumber(), 1);

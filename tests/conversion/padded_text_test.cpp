@@ -1,4 +1,4 @@
-#include "conversion.h"
+#include "converter_support.h"
 #include "line_reader.h"
 #include "padded_text.h"
 #include "row_columns.h"
@@ -19,6 +19,7 @@ namespace {
     using testing::caseName;
     using testing::exampleRow;
     using testing::PrintTo;
+    using testing::splitRow;
 
     // Room behind a text is promised by whoever made it, so nothing else may.
     static_assert(!std::is_constructible_v<PaddedText, std::string_view>);
@@ -57,25 +58,21 @@ namespace {
         bytes += "a,b,c";
 
         const testing::TemporaryInput file(bytes);
-        LineReader fromFile(file.handle());
-        LineReader fromMemory(bytes);
-
-        for (LineReader *reader : { &fromFile, &fromMemory }) {
-            int lines = 0;
-            PaddedText line;
-            RowColumns columns;
-            while (reader->next(line)) {
-                ++lines;
-                touchRoom(line);
-                if (columns.split(line) != RowColumns::count)
-                    continue;
-                for (std::size_t n = 1; n <= RowColumns::count; ++n)
-                    touchRoom(columns[n]);
-                touchRoom(columns[11].substr(0, 1));
-            }
-            EXPECT_EQ(lines, 12);
-            touchRoom(PaddedText());
+        LineReader reader(file.handle());
+        int lines = 0;
+        PaddedText line;
+        RowColumns columns;
+        while (reader.next(line)) {
+            ++lines;
+            touchRoom(line);
+            if (columns.split(line) != RowColumns::count)
+                continue;
+            for (std::size_t n = 1; n <= RowColumns::count; ++n)
+                touchRoom(columns[n]);
+            touchRoom(columns[11].substr(0, 1));
         }
+        EXPECT_EQ(lines, 12);
+        touchRoom(PaddedText());
     }
 
     TEST(PaddedText, CopiesHaveTheirRoomBehindThem)
@@ -105,24 +102,20 @@ namespace {
 
     class RowSplit : public ::testing::TestWithParam<SplitCase> { };
 
-    TEST_P(RowSplit, CutsAtCommasAlikeWithOrWithoutRoomBehindTheRow)
+    TEST_P(RowSplit, CutsAtCommas)
     {
         const SplitCase &c = GetParam();
-        RowColumns bare;
-        EXPECT_EQ(bare.split(c.row), c.found);
-        const std::string bytes = c.row + "\n";
-        LineReader reader(bytes);
+        const testing::TemporaryInput file(c.row + "\n");
+        LineReader reader(file.handle());
         PaddedText line;
         ASSERT_TRUE(reader.next(line));
-        RowColumns padded;
-        EXPECT_EQ(padded.split(line), c.found);
+        RowColumns columns;
+        EXPECT_EQ(columns.split(line), c.found);
         if (c.found < RowColumns::count)
             return;
-        for (const RowColumns *columns : { &bare, &padded }) {
-            EXPECT_EQ((*columns)[1].view(), c.columns[0]);
-            EXPECT_EQ((*columns)[16].view(), c.columns[1]);
-            EXPECT_EQ((*columns)[17].view(), c.columns[2]);
-        }
+        EXPECT_EQ(columns[1].view(), c.columns[0]);
+        EXPECT_EQ(columns[16].view(), c.columns[1]);
+        EXPECT_EQ(columns[17].view(), c.columns[2]);
     }
 
     INSTANTIATE_TEST_SUITE_P(Rows,
@@ -142,14 +135,16 @@ namespace {
     TEST(RowSplit, AShortRowLeavesTheRowBeforeAsItWas)
     {
         RowColumns columns;
-        ASSERT_EQ(columns.split(exampleRow), RowColumns::count);
-        EXPECT_EQ(columns.split("a,b,c"), 3U);
+        const PaddedCopy example(exampleRow);
+        ASSERT_EQ(columns.split(example.text()), RowColumns::count);
+        const PaddedCopy shortRow("a,b,c");
+        EXPECT_EQ(columns.split(shortRow.text()), 3U);
         EXPECT_EQ(columns[1].view(), "EXAMPLESAT 4");
         EXPECT_EQ(columns[17].view(), "0");
     }
 
     // The entry of the example row with some columns replaced, converted
-    // from the row and from an element set a caller filled.
+    // from the row and from the same texts taken as a record read by name.
     struct HandSetCase {
         const char *name;
         std::vector<std::pair<std::size_t, std::string>> columns;
@@ -157,31 +152,12 @@ namespace {
 
     class HandSetTexts : public ::testing::TestWithParam<HandSetCase> { };
 
-    // The element set's fields in row order, each with its column number.
-    const std::vector<std::pair<std::size_t, std::string_view TElementSet::*>> fieldColumns {
-        { 1, &TElementSet::satname },
-        { 2, &TElementSet::intldesig },
-        { 3, &TElementSet::epochtext },
-        { 4, &TElementSet::meanmotion },
-        { 5, &TElementSet::eccentricity },
-        { 6, &TElementSet::inclination },
-        { 7, &TElementSet::raan },
-        { 8, &TElementSet::argperigee },
-        { 9, &TElementSet::meananomaly },
-        { 11, &TElementSet::classification },
-        { 12, &TElementSet::catnumber },
-        { 13, &TElementSet::elsetnumber },
-        { 14, &TElementSet::revnumber },
-        { 15, &TElementSet::bstar },
-        { 16, &TElementSet::ndot },
-        { 17, &TElementSet::ddot },
-    };
-
     TEST_P(HandSetTexts, ConvertAsTheRowDoesAlsoBeforeAnyRowWasSplit)
     {
         std::vector<std::string> texts;
         RowColumns example;
-        example.split(exampleRow);
+        const PaddedCopy exampleCopy(exampleRow);
+        example.split(exampleCopy.text());
         for (std::size_t n = 1; n <= RowColumns::count; ++n)
             texts.emplace_back(example[n]);
         for (const auto &[column, text] : GetParam().columns)
@@ -190,25 +166,24 @@ namespace {
         for (std::size_t n = 1; n < texts.size(); ++n)
             row += ',' + texts[n];
 
-        Conversion fromRow;
-        fromRow.splitRow(row, 2);
+        Converter fromRow;
+        splitRow(fromRow, row, 2);
         fromRow.ConvertTLE();
 
         // Empty texts as a default string_view: no characters, and no address.
-        Conversion handSet;
-        for (const auto &[column, field] : fieldColumns)
-            handSet.elementSet.*field = texts[column - 1].empty()
-                ? std::string_view()
-                : std::string_view(texts[column - 1]);
-        handSet.elementSet.classification = handSet.elementSet.classification.substr(0, 1);
-        handSet.ConvertTLE();
-        EXPECT_EQ(handSet.line1, fromRow.line1);
-        EXPECT_EQ(handSet.line2, fromRow.line2);
+        RowColumns::Texts record;
+        for (std::size_t n = 0; n < RowColumns::count; ++n)
+            record[n] = texts[n].empty() ? std::string_view() : std::string_view(texts[n]);
+        Converter taken;
+        taken.takeTexts(record, 2);
+        taken.ConvertTLE();
+        EXPECT_EQ(taken.line1, fromRow.line1);
+        EXPECT_EQ(taken.line2, fromRow.line2);
 
-        // The same texts put into an element set after a row was split.
-        Conversion afterARow;
-        afterARow.splitRow(exampleRow, 2);
-        afterARow.elementSet = handSet.elementSet;
+        // The same texts taken after a row was split.
+        Converter afterARow;
+        splitRow(afterARow, exampleRow, 2);
+        afterARow.takeTexts(record, 3);
         afterARow.ConvertTLE();
         EXPECT_EQ(afterARow.line1, fromRow.line1);
         EXPECT_EQ(afterARow.line2, fromRow.line2);

@@ -69,7 +69,8 @@ namespace {
         const std::size_t before = liveBytes.load();
         peakBytes = before;
         try {
-            conversion.convertFile(input.string(), (folder.path() / "out.TLE").string());
+            conversion.readdatafile({ .inputPath = input.string(),
+                .outputName = (folder.path() / "out.TLE").string() });
         } catch (const ConversionError &error) {
             message = error.what();
         }

@@ -5,6 +5,7 @@
 #include "field_conversions.h"
 #include "fuzz_support.h"
 #include "number_text.h"
+#include "padded_text.h"
 #include "row_columns.h"
 
 #include <cfloat>
@@ -150,7 +151,8 @@ void checkNumberFields(std::string_view text)
         RowColumns row;
         const std::string line
             = std::string(text) + ',' + std::string(32, '.') + std::string(15, ',');
-        require(row.split(line) == RowColumns::count, "a row of 17 columns was not split", line);
+        require(row.split(PaddedCopy(line).text()) == RowColumns::count,
+            "a row of 17 columns was not split", line);
         require(row[1].view() == text, "the kept column is not the text", text);
         judge(row[1]);
     }

@@ -5,8 +5,10 @@
 // texts by position for comparison.
 
 #include "conversion.h"
+#include "converter.h"
 #include "errors.h"
 #include "fuzz_support.h"
+#include "padded_text.h"
 
 #include <array>
 #include <string>
@@ -25,7 +27,7 @@ struct FormRun {
     std::string output;
 };
 
-/// Converts `bytes` through convertStreams on memory files. Anything thrown
+/// Converts `bytes` through open files on memory files. Anything thrown
 /// but a ConversionError goes on, and ends the fuzz run as a finding.
 inline FormRun runOn(std::string_view bytes)
 {
@@ -34,7 +36,7 @@ inline FormRun runOn(std::string_view bytes)
     FormRun run;
     Conversion conversion;
     try {
-        run.result = conversion.convertStreams(in, out);
+        run.result = conversion.readdatafile({ .input = in, .output = out });
     } catch (const ConversionError &error) {
         run.failed = true;
         run.message = error.what();
@@ -56,7 +58,7 @@ struct RowEnding {
 };
 
 inline std::optional<RowEnding> positionalEnding(
-    Conversion &conversion, const std::vector<std::string> &texts)
+    Converter &conversion, const std::vector<std::string> &texts)
 {
     std::string row;
     for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -65,7 +67,8 @@ inline std::optional<RowEnding> positionalEnding(
         row += (k == 0 ? "" : ",") + texts[k];
     }
     try {
-        conversion.splitRow(row, 2);
+        const PaddedCopy copy(row);
+        conversion.splitRow(copy.text(), 2);
         conversion.ConvertTLE();
     } catch (const ConversionError &error) {
         return RowEnding { true, error.what() };

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return run.failed
             && (run.message.starts_with(record + " ") || run.message.starts_with(record + ":"));
     };
-    Conversion positional;
+    Converter positional;
     std::size_t next = 0; // the next entry to match
     int leftOut = 0; // records left out so far
     bool stopped = false; // the record the run stopped on was found

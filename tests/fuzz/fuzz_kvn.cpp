@@ -96,7 +96,7 @@ Expected referenceRun(std::string_view bytes)
     if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF"))
         lines[0].erase(0, 3);
     Expected expected;
-    Conversion positional;
+    Converter positional;
     int number = 0;
     std::array<std::optional<std::string>, 17> values;
     std::optional<std::string> theory;

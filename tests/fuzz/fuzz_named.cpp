@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (k != 9 && fieldOf[k] < needed)
             neededAt[fieldOf[k]] = standard[k];
 
-    Conversion positional;
+    Converter positional;
     std::size_t next = 0; // the next entry to match
     int leftOut = 0; // records left out so far
     for (const Record &record : referenceRecords(referenceLines(bytes), neededAt)) {

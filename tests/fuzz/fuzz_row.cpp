@@ -4,10 +4,11 @@
 // (bits 1-2) and five-digit stand-ins (bit 3); the rest is the row, taken as it is (the line reader
 // never hands over a line feed, but the splitter must not care).
 
-#include "conversion.h"
+#include "converter.h"
 #include "errors.h"
 #include "field_conversions.h"
 #include "fuzz_support.h"
+#include "padded_text.h"
 #include "tle_layout.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ bool isSeparatingColumn(int line, std::size_t column)
     });
 }
 
-void checkLines(const Conversion &c)
+void checkLines(const Converter &c)
 {
     const bool fiveDigits = c.fivedigitmode != 0;
     const std::string &l1 = c.line1;
@@ -255,12 +256,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view row = bytes;
     const auto columns = referenceColumns(row);
 
-    Conversion c;
+    Converter c;
     c.renumbermode = renumber ? 1 : 0;
     c.renumbercounter = counterStart;
     c.fivedigitmode = fiveDigits ? 1 : 0;
     try {
-        c.splitRow(row, rowLine);
+        const PaddedCopy copy(row);
+        c.splitRow(copy.text(), rowLine);
     } catch (const ConversionError &error) {
         require(columns.size() < 17, "a full row was refused", error.what());
         require(error.what() == shortRowText(rowLine, columns.size()), "wrong short-row message",

@@ -3,7 +3,7 @@
 // The first byte chooses the state the run starts in (bit 0: renumbering;
 // bits 1-2: where the renumber counter stands; bit 3: five-digit stand-ins);
 // the rest is the file. The same
-// bytes are also converted through convertStreams on in-memory descriptors,
+// bytes are also converted through open files on in-memory descriptors,
 // which must give the same output and the same error.
 
 #include "conversion.h"
@@ -271,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     conversion.fivedigitmode = fiveDigits ? 1 : 0;
     Outcome fileRun;
     try {
-        fileRun.result = conversion.convertFile(inputPath);
+        fileRun.result = conversion.readdatafile({ .inputPath = inputPath });
     } catch (const ConversionError &error) {
         fileRun = { true, error.what(), error.line(), {} };
     }
@@ -313,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     streams.fivedigitmode = fiveDigits ? 1 : 0;
     Outcome streamRun;
     try {
-        streamRun.result = streams.convertStreams(in, out);
+        streamRun.result = streams.readdatafile({ .input = in, .output = out });
     } catch (const ConversionError &error) {
         streamRun = { true, error.what(), error.line(), {} };
     }

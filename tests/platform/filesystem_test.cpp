@@ -104,7 +104,7 @@ namespace {
         }
         Conversion conversion;
         try {
-            outcome.report = reportOf(conversion.convertFile(path));
+            outcome.report = reportOf(conversion.readdatafile({ .inputPath = path }));
         } catch (const ConversionError &error) {
             outcome.error = error.what();
         }

@@ -74,7 +74,7 @@ namespace {
         {
             Conversion conversion;
             try {
-                const RunResult result = conversion.convertFile(chosen);
+                const RunResult result = conversion.readdatafile({ .inputPath = chosen });
                 if (result.outcome == RunOutcome::WrongHeader)
                     return "wrong header";
                 return std::to_string(result.count) + " satellites written to " + result.outputName;
