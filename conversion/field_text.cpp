@@ -2,7 +2,6 @@
 
 #include "byte_blocks.h"
 #include "errors.h"
-#include "field_conversions.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -26,21 +25,6 @@ namespace {
     static_assert(tle::place(1, tle::Field::secondDerivative).width == exponentWidth);
 
     bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-    // The characters at positions from..to (counted from 1) that the text has.
-    std::string_view positions(std::string_view text, std::size_t from, std::size_t to) noexcept
-    {
-        if (text.size() < from)
-            return {};
-        return text.substr(from - 1, to - from + 1);
-    }
-
-    std::string prefixed(std::size_t count, char fill, std::string_view text)
-    {
-        std::string result(count, fill);
-        result += text;
-        return result;
-    }
 
     void decimalOrThrow(PaddedText text, DecimalDigits &digits)
     {
@@ -574,27 +558,6 @@ std::size_t writeEpoch(std::string_view text, char *out)
     return 14;
 }
 
-std::string PadInclination(std::string_view text)
-{
-    return prefixed(inclinationFill(PaddedCopy(text).text()), ' ', text);
-}
-
-std::string PadAngle(std::string_view text) { return prefixed(angleFill(text), ' ', text); }
-
-std::string ConvertBstar(std::string_view text)
-{
-    std::string result(exponentWidth, ' ');
-    writeExponentField(PaddedCopy(text).text(), result.data());
-    return result;
-}
-
-std::string ConvertNdot(std::string_view text)
-{
-    std::string result(firstDerivativeWidth, ' ');
-    writeNdot(PaddedCopy(text).text(), result.data());
-    return result;
-}
-
 std::string dayFractionDigits(double f)
 {
     std::string result(8, '0');
@@ -619,50 +582,6 @@ std::string dayFractionDigits(double f)
             result[static_cast<std::size_t>(j - 1)] = mantissa[static_cast<std::size_t>(index)];
     }
     return result;
-}
-
-std::string ConvertEpoch(std::string_view text)
-{
-    char out[epochCapacity];
-    return std::string(out, writeEpoch(text, out));
-}
-
-std::string CatalogueNumber(std::string_view text)
-{
-    return CatalogueNumber(text, CatalogueForm::letters);
-}
-
-std::string CatalogueNumber(std::string_view text, CatalogueForm form)
-{
-    std::string result(catalogueWidth, ' ');
-    writeCatalogueNumber(text, result.data(), form);
-    return result;
-}
-
-std::string EccentricityDigits(std::string_view text)
-{
-    std::string result(eccentricityWidth, '0');
-    writeEccentricity(PaddedCopy(text).text(), result.data());
-    return result;
-}
-
-std::string IntlDesignator(std::string_view text)
-{
-    std::string result(positions(text, 3, 4));
-    result += positions(text, 6, 11);
-    return result;
-}
-
-std::string PadArgPerigee(std::string_view text) { return prefixed(angleFill(text), '0', text); }
-
-std::string PadMeanMotion(std::string_view text)
-{
-    return prefixed(meanMotionFill(text), ' ', text);
-}
-
-std::string RightAlign(std::string_view text, std::size_t width)
-{
-    return prefixed(rightAlignFill(text, width), ' ', text);
 }
 
 char Checksum(std::string_view line)

@@ -11,8 +11,8 @@
 namespace varnholt {
 
 // The pieces of the field conversions that a run uses: it writes each field
-// straight into its element line. field_conversions.h has the same
-// conversions as whole texts.
+// straight into its element line. (The tests state the same conversions as
+// whole texts, in tests/conversion/field_conversions.h.)
 
 /// The eight fraction digits of a day fraction `f` >= 0: `f` rounded to 15
 /// significant digits, written in plain notation, the first eight digits after
