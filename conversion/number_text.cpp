@@ -19,25 +19,6 @@ namespace {
 
     bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-    int hexValue(char c) noexcept
-    {
-        if (isDigit(c))
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    std::string_view skipBlanks(std::string_view text) noexcept
-    {
-        std::size_t i = 0;
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-        return text.substr(i);
-    }
-
     std::string quoted(std::string_view text, std::string_view rest)
     {
         std::string message;
@@ -50,57 +31,6 @@ namespace {
         message += '\'';
         message += rest;
         return message;
-    }
-
-    std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
-    {
-        std::string_view s = skipBlanks(text);
-        bool negative = false;
-        if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-            negative = s[0] == '-';
-            s.remove_prefix(1);
-        }
-        bool hex = false;
-        if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X')) {
-            hex = true;
-            s.remove_prefix(1);
-        } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-            hex = true;
-            s.remove_prefix(2);
-        }
-        if (s.empty())
-            return std::nullopt;
-        if (hex) {
-            std::uint32_t pattern = 0;
-            int significant = 0;
-            for (char c : s) {
-                const int v = hexValue(c);
-                if (v < 0)
-                    return std::nullopt;
-                if (significant > 0 || v != 0)
-                    ++significant;
-                if (significant > 8)
-                    return std::nullopt;
-                pattern = (pattern << 4) | static_cast<std::uint32_t>(v);
-            }
-            // The pattern is two's complement; a "-" negates it with 32-bit wrap-around.
-            if (negative)
-                pattern = 0U - pattern;
-            return static_cast<std::int32_t>(pattern);
-        }
-        std::int64_t value = 0;
-        for (char c : s) {
-            if (!isDigit(c))
-                return std::nullopt;
-            value = value * 10 + (c - '0');
-            if (value > 2'147'483'648LL)
-                return std::nullopt;
-        }
-        if (negative)
-            value = -value;
-        if (value > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        return static_cast<std::int32_t>(value);
     }
 
 } // namespace
@@ -126,13 +56,6 @@ std::string catalogueMessage(std::string_view text)
 }
 
 std::string epochMessage(std::string_view text) { return quoted(text, " is not a valid epoch"); }
-
-std::int32_t readIntegerText(std::string_view text)
-{
-    if (const auto value = parseInteger(text))
-        return *value;
-    throw ConversionError(integerMessage(text));
-}
 
 std::optional<DecimalDigits> DecimalDigits::parse(PaddedText text)
 {

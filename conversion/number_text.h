@@ -10,13 +10,6 @@
 
 namespace varnholt {
 
-/// Reads an integer text: leading blanks, an optional sign, then decimal
-/// digits or a hexadecimal number ("$", "x", "X", "0x" or "0X" and up to eight
-/// significant hex digits, taken as a 32-bit two's-complement pattern).
-/// Nothing may follow. Decimal values must fit a signed 32-bit integer.
-/// Throws ConversionError "'<text>' is not a valid integer value".
-std::int32_t readIntegerText(std::string_view text);
-
 /// Reads a decimal text: leading blanks, an optional sign, a mantissa of
 /// digits with at most one "." (a lone "." reads as 0), an optional exponent
 /// ("E" or "e", optional sign, digits that may be missing), trailing blanks.

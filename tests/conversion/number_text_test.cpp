@@ -14,65 +14,6 @@ namespace {
     using ::testing::StrEq;
     using ::testing::ThrowsMessage;
 
-    struct IntegerCase {
-        const char *name;
-        std::string text;
-        std::int32_t value;
-    };
-
-    class IntegerTextReads : public ::testing::TestWithParam<IntegerCase> { };
-
-    TEST_P(IntegerTextReads, ToItsValue)
-    {
-        EXPECT_EQ(readIntegerText(GetParam().text), GetParam().value);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Forms,
-        IntegerTextReads,
-        ::testing::Values(IntegerCase { "Plain", "24", 24 },
-            IntegerCase { "LeadingZero", "08", 8 },
-            IntegerCase { "LeadingBlanks", "   7", 7 },
-            IntegerCase { "Plus", "+12", 12 },
-            IntegerCase { "Minus", "-5", -5 },
-            IntegerCase { "Largest", "2147483647", 2147483647 },
-            IntegerCase { "Smallest", "-2147483648", -2147483647 - 1 },
-            IntegerCase { "Dollar", "$1F", 31 },
-            IntegerCase { "SmallX", "x10", 16 },
-            IntegerCase { "ZeroX", "0Xff", 255 },
-            IntegerCase { "AllBitsSet", "$FFFFFFFF", -1 },
-            IntegerCase { "HexLeadingZerosDoNotCount", "$000000001", 1 },
-            IntegerCase { "NegatedHex", "-$10", -16 },
-            IntegerCase { "Zero", "0", 0 }),
-        caseName);
-
-    class IntegerTextRejects : public ::testing::TestWithParam<std::string> { };
-
-    TEST_P(IntegerTextRejects, NamingTheText)
-    {
-        const std::string text = GetParam();
-        EXPECT_THAT([&] { readIntegerText(text); },
-            ThrowsMessage<ConversionError>(StrEq("'" + text + "' is not a valid integer value")));
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Forms,
-        IntegerTextRejects,
-        ::testing::Values("",
-            "  ",
-            "-",
-            "+",
-            "1X",
-            "7 ",
-            "- 5",
-            "1.0",
-            "2147483648",
-            "-2147483649",
-            "$",
-            "0x",
-            "$123456789",
-            "$G",
-            "1e3",
-            "٣"));
-
     struct DecimalCase {
         const char *name;
         std::string text;

@@ -43,19 +43,6 @@ template <class F> bool passes(F check, std::string &message)
     }
 }
 
-void checkInteger(std::string_view text)
-{
-    const auto expected = referenceInteger(text);
-    try {
-        const std::int32_t value = readIntegerText(text);
-        require(expected.has_value(), "an integer text that is not one was read", text);
-        require(value == *expected, "an integer text read to the wrong value", text);
-    } catch (const ConversionError &error) {
-        require(!expected.has_value(), "a valid integer text was refused", text);
-        require(error.what() == integerText(text), "wrong integer message", error.what());
-    }
-}
-
 void checkDecimal(std::string_view text)
 {
     const auto reference = referenceDecimal(text);
@@ -434,7 +421,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     const std::string_view text = bytes;
-    checkInteger(text);
     checkDecimal(text);
     checkInclination(text);
     checkInclinationField(text);

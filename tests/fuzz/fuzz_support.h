@@ -175,54 +175,6 @@ inline std::vector<std::string_view> referenceColumns(std::string_view row)
     }
 }
 
-/// The integer-text grammar: blanks, optional sign, decimal digits within a
-/// signed 32-bit integer, or "$", "x", "X", "0x", "0X" and at most eight
-/// significant hex digits taken as a two's-complement pattern.
-inline std::optional<std::int32_t> referenceInteger(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::string_view body = text.substr(i);
-    bool hex = false;
-    if (body.starts_with("0x") || body.starts_with("0X")) {
-        hex = true;
-        body.remove_prefix(2);
-    } else if (body.starts_with('$') || body.starts_with('x') || body.starts_with('X')) {
-        hex = true;
-        body.remove_prefix(1);
-    }
-    if (body.empty())
-        return std::nullopt;
-    const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
-    if (body.find_first_not_of(allowed) != std::string_view::npos)
-        return std::nullopt;
-    const std::size_t firstSignificant = body.find_first_not_of('0');
-    const std::string_view significant = firstSignificant == std::string_view::npos
-        ? std::string_view("0")
-        : body.substr(firstSignificant);
-    if (hex) {
-        if (significant.size() > 8)
-            return std::nullopt;
-        std::uint32_t pattern = static_cast<std::uint32_t>(
-            std::strtoul(std::string(significant).c_str(), nullptr, 16));
-        if (negative)
-            pattern = ~pattern + 1U;
-        return static_cast<std::int32_t>(pattern);
-    }
-    if (significant.size() > 10)
-        return std::nullopt;
-    long long value = std::strtoll(std::string(significant).c_str(), nullptr, 10);
-    if (negative)
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
 /// The form of the numbers placed as their texts stand: at least one
 /// character, each a digit or ".", and no more than one ".".
 inline bool isPlainDecimalText(std::string_view text)

@@ -47,8 +47,8 @@ namespace {
                 "'15.5?' is not a valid floating point value" },
             NulCase { "CountField", [] { checkDigitsField(PaddedCopy("12\0"s).text()); },
                 "'12?' is not a valid integer value" },
-            NulCase {
-                "OnlyNul", [] { readIntegerText("\0"s); }, "'?' is not a valid integer value" }),
+            NulCase { "OnlyNul", [] { checkDigitsField(PaddedCopy("\0"s).text()); },
+                "'?' is not a valid integer value" }),
         caseName);
 
 } // namespace
