@@ -30,7 +30,7 @@ namespace {
     using testing::exampleEntry;
     using testing::exampleRow;
     using testing::header;
-    using testing::PrintTo;
+    using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
 
     std::string dataFile(const std::string &name)
@@ -416,11 +416,12 @@ namespace {
             int count;
             std::string message;
         };
-        for (const Case &c : { Case { "fits", good + fits + "\r\n" + good, 3, "" },
-                 Case { "long line", good + fits + ",\r\n" + good, 1,
-                     "Line 3: the record is longer than 1 MiB" },
-                 Case { "long value over lines", good + lines + "\r\n" + good, 1,
-                     "Line 3: the record is longer than 1 MiB" } }) {
+        const std::vector<Case> cases { Case { "fits", good + fits + "\r\n" + good, 3, "" },
+            Case { "long line", good + fits + ",\r\n" + good, 1,
+                "Line 3: the record is longer than 1 MiB" },
+            Case { "long value over lines", good + lines + "\r\n" + good, 1,
+                "Line 3: the record is longer than 1 MiB" } };
+        for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             const Ending ending = convertBytes(folder, shuffledHeader + "\r\n" + c.body);
             EXPECT_EQ(ending.message, c.message);
