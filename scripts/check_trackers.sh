@@ -2,8 +2,10 @@
 # Lets real trackers from Debian read the converter's output of
 # tests/data/trackers.csv, whose catalogue numbers go above 99999: in the
 # default letter form, with five-digit stand-ins and names cut to 24
-# characters (--five-digit --name-width 24), and with stand-ins and whole
-# names (--five-digit). tests/interop/check_trackers.py tells what is checked.
+# characters (--five-digit --name-width 24), with stand-ins and whole names
+# (--five-digit), and the letter form's TLE converted again with --five-digit,
+# which must give the same bytes as the last. tests/interop/check_trackers.py
+# tells what is checked.
 #   scripts/check_trackers.sh [CONVERTER] [TRACKER...]
 # CONVERTER defaults to build/ci/cli/varnholt-convert (the ci preset's);
 # TRACKER is xplanet or gpredict, both when none is named. gpredict runs on a

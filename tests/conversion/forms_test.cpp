@@ -1,5 +1,7 @@
 // The input forms beside the 17-column CSV file: CSV read by its header's
-// names with RFC 4180 quoting, JSON arrays of records, and OMM XML.
+// names with RFC 4180 quoting, JSON arrays of records, and OMM XML; and the
+// same records in every form, KVN messages and TLE files too, giving the same
+// TLE.
 
 #include "conversion.h"
 #include "errors.h"
@@ -28,7 +30,7 @@ namespace {
     using testing::exampleEntry;
     using testing::exampleRow;
     using testing::header;
-    using testing::PrintTo;
+    using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
 
     std::string dataFile(const std::string &name)
@@ -98,7 +100,8 @@ namespace {
         return convert(input, folder.path() / "out.TLE", false, modes);
     }
 
-    // The same catalogue in every form converts to the same bytes.
+    // The same records in every form convert to the same bytes: a catalogue,
+    // and records as the public files publish them.
 
     struct FormCase {
         const char *name;
@@ -108,37 +111,75 @@ namespace {
         int count = 8;
         int leftOut = 0; ///< records whose numbers the letter form cannot carry
         int leftOutTheory = 0; ///< records of a mean element theory other than SGP4
+        /// The catalogue number of a record of the CSV file that this file
+        /// has not: a TLE file holds no entry for a number the letter form
+        /// cannot carry, which renumbering gives an entry from the CSV file.
+        const char *notInFile = nullptr;
     };
+
+    /// A row of the records of published.csv, which convert to published.tle
+    /// leaving out the launch nominal's nine-digit number where the file has it.
+    FormCase published(const char *name,
+        const char *file,
+        int leftOut,
+        int leftOutTheory = 0,
+        const char *notInFile = nullptr)
+    {
+        return { name, file, "published.csv", "published.tle", 6, leftOut, leftOutTheory,
+            notInFile };
+    }
 
     class SameCatalogue : public ::testing::TestWithParam<FormCase> { };
 
     TEST_P(SameCatalogue, GivesTheSameTle)
     {
         const testing::TemporaryFolder folder("forms");
-        const fs::path input = dataFile(GetParam().file);
+        const FormCase &c = GetParam();
         for (const bool streams : { false, true }) {
-            const Ending ending = convert(input, folder.path() / "out.TLE", streams);
+            const Ending ending = convert(dataFile(c.file), folder.path() / "out.TLE", streams);
             EXPECT_EQ(ending.message, "") << (streams ? "streams" : "file");
-            EXPECT_EQ(ending.count, GetParam().count);
-            EXPECT_EQ(ending.result.leftOut, GetParam().leftOut);
-            EXPECT_EQ(ending.result.leftOutTheory, GetParam().leftOutTheory);
-            EXPECT_EQ(ending.output, readBytes(dataFile(GetParam().tle)))
-                << (streams ? "streams" : "file");
+            EXPECT_EQ(ending.outcome, RunOutcome::Converted);
+            EXPECT_EQ(ending.count, c.count);
+            EXPECT_EQ(ending.result.leftOut, c.leftOut);
+            EXPECT_EQ(ending.result.leftOutTheory, c.leftOutTheory);
+            EXPECT_EQ(ending.output, readBytes(dataFile(c.tle))) << (streams ? "streams" : "file");
         }
     }
 
-    // Renumbering and the name width act on every form as on the CSV file.
+    /// The lines of `csv` but the record of catalogue number `number`.
+    std::string withoutRecord(std::string csv, const std::string &number)
+    {
+        const std::size_t at = csv.find("," + number + ",");
+        EXPECT_NE(at, std::string::npos) << number;
+        if (at != std::string::npos) {
+            const std::size_t start = csv.rfind('\n', at) + 1;
+            csv.erase(start, csv.find('\n', at) + 1 - start);
+        }
+        return csv;
+    }
+
+    // Renumbering with the name width, and the five-digit form, act on every
+    // form as on the CSV file.
     TEST_P(SameCatalogue, FollowsTheModes)
     {
         const testing::TemporaryFolder folder("forms");
-        const Modes modes { true, 9 };
-        const Ending expected
-            = convert(dataFile(GetParam().csv), folder.path() / "csv.TLE", false, modes);
-        const Ending ending
-            = convert(dataFile(GetParam().file), folder.path() / "out.TLE", false, modes);
-        ASSERT_EQ(expected.message, "");
-        EXPECT_EQ(ending.message, "");
-        EXPECT_EQ(ending.output, expected.output);
+        const FormCase &c = GetParam();
+        for (const Modes modes : { Modes { true, 9 }, Modes { false, 0, true } }) {
+            const char *what = modes.renumber ? "renumbered" : "five digits";
+            fs::path csv = dataFile(c.csv);
+            // The five-digit form leaves that record out of the CSV file too;
+            // renumbering does not, and would number the records after it on.
+            if (modes.renumber && c.notInFile) {
+                csv = folder.path() / "twin.csv";
+                testing::writeBytes(csv, withoutRecord(readBytes(dataFile(c.csv)), c.notInFile));
+            }
+            const Ending expected = convert(csv, folder.path() / "csv.TLE", false, modes);
+            const Ending ending
+                = convert(dataFile(c.file), folder.path() / "out.TLE", false, modes);
+            ASSERT_EQ(expected.message, "") << what;
+            EXPECT_EQ(ending.message, "") << what;
+            EXPECT_EQ(ending.output, expected.output) << what;
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(Forms,
@@ -152,20 +193,25 @@ namespace {
             // Records as the public files publish them: analyst objects (no
             // designator, name UNKNOWN, 80000s and 270000s), supplemental data
             // (classification C, element set 0, numbers in the 72000s), a
-            // launch nominal of nine digits (left out), extra columns; and the
-            // same as JSON numbers written shortest (98.997, 15.4865051).
-            FormCase {
-                "PublishedRecords", "published.csv", "published.csv", "published.tle", 6, 1 },
-            FormCase { "PublishedRecordsJsonShortest", "forms/published.json", "published.csv",
-                "published.tle", 6, 1 },
-            // The same records as OMM XML: an <omm> a line, as published; and
-            // pretty-printed, with namespace prefixes, units, comments, user
-            // defined parameters, character references and a record of
-            // another theory, left out.
-            FormCase { "PublishedRecordsXml", "forms/published.xml", "published.csv",
-                "published.tle", 6, 1 },
-            FormCase { "PublishedRecordsXmlPretty", "forms/published-pretty.xml", "published.csv",
-                "published.tle", 6, 1, 1 }),
+            // launch nominal of nine digits (left out), extra columns.
+            published("PublishedRecords", "published.csv", 1),
+            published("PublishedRecordsQuotedWide", "forms/published-quoted.csv", 1),
+            // As JSON numbers written shortest (98.997, 15.4865051), and as
+            // JSON strings of the wide columns.
+            published("PublishedRecordsJsonShortest", "forms/published.json", 1),
+            published("PublishedRecordsJsonStrings", "forms/published-strings.json", 1),
+            // As OMM XML: an <omm> a line, as published; and pretty-printed,
+            // with namespace prefixes, units, comments, user defined
+            // parameters, character references and a record of another
+            // theory, left out.
+            published("PublishedRecordsXml", "forms/published.xml", 1),
+            published("PublishedRecordsXmlPretty", "forms/published-pretty.xml", 1, 1),
+            published("PublishedRecordsKvn", "forms/published.kvn", 1),
+            // The TLE they give, numbers of 100000 on in the letter form, read
+            // back: as written, and with names with "0 " in front or blanks
+            // behind and a blank line. Neither has the launch nominal.
+            published("PublishedRecordsTle", "published.tle", 0, 0, "799501621"),
+            published("PublishedRecordsTleMixed", "forms/published-mixed.tle", 0, 0, "799501621")),
         caseName);
 
     // The header or first bytes decide the form.
@@ -372,11 +418,12 @@ namespace {
             int count;
             std::string message;
         };
-        for (const Case &c : { Case { "fits", good + fits + "\r\n" + good, 3, "" },
-                 Case { "long line", good + fits + ",\r\n" + good, 1,
-                     "Line 3: the record is longer than 1 MiB" },
-                 Case { "long value over lines", good + lines + "\r\n" + good, 1,
-                     "Line 3: the record is longer than 1 MiB" } }) {
+        const std::vector<Case> cases { Case { "fits", good + fits + "\r\n" + good, 3, "" },
+            Case { "long line", good + fits + ",\r\n" + good, 1,
+                "Line 3: the record is longer than 1 MiB" },
+            Case { "long value over lines", good + lines + "\r\n" + good, 1,
+                "Line 3: the record is longer than 1 MiB" } };
+        for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             const Ending ending = convertBytes(folder, shuffledHeader + "\r\n" + c.body);
             EXPECT_EQ(ending.message, c.message);

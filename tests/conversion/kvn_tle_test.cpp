@@ -20,11 +20,6 @@ namespace {
     using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
 
-    std::string dataFile(const std::string &name)
-    {
-        return std::string(VARNHOLT_TEST_DATA) + "/" + name;
-    }
-
     struct Modes {
         bool renumber = false;
         bool fiveDigit = false;
@@ -80,54 +75,6 @@ namespace {
                 text.replace(at, from.size(), to);
         }
         return text;
-    }
-
-    // The same published records as KVN messages and as TLE files give the
-    // entries of the 17-column CSV file.
-
-    struct PublishedCase {
-        const char *name;
-        const char *file;
-        int count;
-        int leftOut; ///< the launch nominal's nine-digit number, which only the KVN file has
-    };
-
-    class PublishedForms : public ::testing::TestWithParam<PublishedCase> { };
-
-    TEST_P(PublishedForms, GiveThePublishedTle)
-    {
-        const testing::TemporaryFolder folder("forms");
-        for (const bool streams : { false, true }) {
-            const Ending ending
-                = convertPath(dataFile(GetParam().file), folder.path() / "out.TLE", {}, streams);
-            EXPECT_EQ(ending.message, "");
-            EXPECT_EQ(ending.result.outcome, RunOutcome::Converted);
-            EXPECT_EQ(ending.result.count, GetParam().count);
-            EXPECT_EQ(ending.result.leftOut, GetParam().leftOut);
-            EXPECT_EQ(ending.output, readBytes(dataFile("published.tle")))
-                << (streams ? "streams" : "file");
-        }
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Forms,
-        PublishedForms,
-        ::testing::Values(PublishedCase { "Kvn", "forms/published.kvn", 6, 1 },
-            PublishedCase { "ThreeLineTle", "published.tle", 6, 0 },
-            // Names with "0 " in front or blanks behind, CR LF, a blank line.
-            PublishedCase { "MixedTle", "forms/published-mixed.tle", 6, 0 }),
-        caseName);
-
-    TEST(KvnForm, FollowsTheModesAsTheCsvFile)
-    {
-        const testing::TemporaryFolder folder("forms");
-        const Modes modes { true, true, 9 };
-        const Ending expected
-            = convertPath(dataFile("published.csv"), folder.path() / "csv.TLE", modes, false);
-        const Ending ending
-            = convertPath(dataFile("forms/published.kvn"), folder.path() / "kvn.TLE", modes, false);
-        ASSERT_EQ(expected.message, "");
-        EXPECT_EQ(ending.message, "");
-        EXPECT_EQ(ending.output, expected.output);
     }
 
     // The ways the KVN form may write a message read as the plain message.

@@ -4,7 +4,8 @@
     check_trackers.py CONVERTER CSV WORKDIR TRACKER...
 
 TRACKER is "xplanet" or "gpredict" (gpredict needs an X display: run it under
-xvfb-run). CSV is a catalogue with numbers above 99999, converted three ways:
+xvfb-run). CSV is a catalogue with numbers above 99999, converted three ways,
+and the first one's TLE converted again:
 
   letters     the default form: 100000-339999 written A0000-Z9999, higher
               numbers left out
@@ -12,11 +13,18 @@ xvfb-run). CSV is a catalogue with numbers above 99999, converted three ways:
               90000-99999 (a block no public file uses), higher numbers left
               out, names cut to 24 characters
   full names  --five-digit alone, to show what a tracker makes of a longer name
+  from letters  the letters' TLE file with --five-digit: the letter form read
+              back and written as stand-ins
 
 Checked (a failure makes the exit status 1):
   - the converter exits 0, writes an entry for every row whose number the
     form carries and none for the others, and its line says how many it left
-    out ("3 left out") and names them;
+    out ("3 left out") and names them; from the letters' TLE file, which has
+    no entry for the numbers the letter form leaves out, only those it holds
+    and the five-digit form does not ("2 left out", named in the letter form);
+  - the TLE from the letters' file is byte for byte the full names' TLE: both
+    keep whole names, and the launch nominal that the letters' file lacks the
+    five-digit form leaves out of the CSV too;
   - every entry a tracker can address by digits, that is every five-digit
     entry of the letter form and every entry of the stand-in form, is found
     under the number written for it, with its name as written;
@@ -168,23 +176,32 @@ class Conversion:
         return self.width is not None or len(entry.name) <= 24
 
 
-def convert(converter, form, options, entries, header, work, width, report):
-    csv_path = os.path.join(work, f"{form}.csv")
-    with open(csv_path, "w", newline="") as f:
-        f.write("\r\n".join([header] + [",".join(e.row.values()) for e in entries]) + "\r\n")
+def convert(converter, form, options, entries, header, work, width, report, source=None):
+    """Converts the CSV's rows, or the TLE file of the conversion `source`."""
+    if source is None:
+        input_path = os.path.join(work, f"{form}.csv")
+        with open(input_path, "w", newline="") as f:
+            f.write("\r\n".join([header] + [",".join(e.row.values()) for e in entries])
+                    + "\r\n")
+    else:
+        input_path = source.tle_path
     tle_path = os.path.join(work, f"{form}.tle")
-    command = [converter] + options + ["-o", tle_path, csv_path]
+    command = [converter] + options + ["-o", tle_path, input_path]
     done = subprocess.run(command, capture_output=True, text=True)
     conversion = Conversion(form, options, entries, tle_path, width)
-    shown = " ".join(["varnholt-convert"] + options + ["-o", f"{form}.tle"])
+    shown = " ".join(["varnholt-convert"] + options + ["-o", f"{form}.tle"]
+                     + ([os.path.basename(input_path)] if source else []))
     print(f"== {form}: {shown}")
     if done.returncode != 0:
         report.fail(f"the converter failed ({done.returncode}): {done.stderr.strip()}")
         return None
     carried = conversion.entries
-    left = [e for e in entries if e.written(form) is None]
+    # A TLE file has no entry for what its own form left out, and names the
+    # others as it writes them.
+    held = source.entries if source else entries
+    left = [e for e in held if e.written(form) is None]
     line = done.stdout.strip()
-    named = [str(e.number) for e in left[:3]]
+    named = [e.written(source.form) if source else str(e.number) for e in left[:3]]
     if left and (f"; {len(left)} left out" not in line
                  or any(number not in line for number in named)):
         report.fail(f"the converter's line does not report {len(left)} left out "
@@ -203,6 +220,24 @@ def convert(converter, form, options, entries, header, work, width, report):
             return None
         conversion.lines[number] = (name, line1, line2)
     return conversion
+
+
+def same_bytes(conversion, twin, report):
+    """The TLE of `conversion` is byte for byte that of `twin`."""
+    with open(conversion.tle_path, "rb") as f:
+        ours = f.read()
+    with open(twin.tle_path, "rb") as f:
+        theirs = f.read()
+    what = f"{conversion.form}.tle and {twin.form}.tle"
+    if ours == theirs:
+        report.ok(f"{what} are the same {len(ours)} bytes")
+        return
+    at = next((k for k, (a, b) in enumerate(zip(ours, theirs)) if a != b),
+              min(len(ours), len(theirs)))
+    line = ours[:at].count(b"\n") + 1
+    report.fail(f"{what} differ from line {line} on ({len(ours)} and {len(theirs)} bytes): "
+                f"{ours.splitlines()[line - 1:line]!r} against "
+                f"{theirs.splitlines()[line - 1:line]!r}")
 
 
 def check_xplanet(conversion, work, report):
@@ -433,15 +468,29 @@ def main():
     trackers = sys.argv[4:]
     header, entries = read_csv(csv_path)
     report = Report()
+    # Each form, the form whose TLE file it converts (the CSV when None) and
+    # the form whose TLE it must equal.
     forms = [
-        ("letters", [], None),
-        ("stand-ins", ["--five-digit", "--name-width", "24"], 24),
-        ("full-names", ["--five-digit"], None),
+        ("letters", [], None, None, None),
+        ("stand-ins", ["--five-digit", "--name-width", "24"], 24, None, None),
+        ("full-names", ["--five-digit"], None, None, None),
+        ("from-letters", ["--five-digit"], None, "letters", "full-names"),
     ]
-    for form, options, width in forms:
-        conversion = convert(converter, form, options, entries, header, work, width, report)
+    done = {}
+    for form, options, width, source, twin in forms:
+        if source and source not in done:
+            report.fail(f"{form}: no {source}.tle to convert")
+            continue
+        conversion = convert(converter, form, options, entries, header, work, width, report,
+                             done.get(source))
         if conversion is None:
             continue
+        done[form] = conversion
+        if twin:
+            if twin in done:
+                same_bytes(conversion, done[twin], report)
+            else:
+                report.fail(f"{form}: no {twin}.tle to compare with")
         if "xplanet" in trackers:
             check_xplanet(conversion, work, report)
         if "gpredict" in trackers:

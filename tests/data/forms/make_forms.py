@@ -25,6 +25,11 @@ analyst objects, supplemental data, a launch nominal, extra columns) as
                    (98.997 for 98.9970), very small values in exponent form,
                    which must convert to tests/data/published.tle as the CSV
                    file does
+  published-quoted.csv  its records in the 40 columns of quoted.csv (the
+                   TLE lines those of published.tle, none for the launch
+                   nominal, which the letter form cannot carry)
+  published-strings.json  the same records with every value a string, as
+                   strings.json, the extra columns kept as members
   published.xml    its records as OMM XML, one <omm> a line in an <ndm>, as
                    the public sources write them (the CSV file's texts,
                    empty elements for empty values, supplemental data's
@@ -164,20 +169,33 @@ def write(name, text):
     (HERE / name).write_bytes(text.encode("utf-8"))
 
 
-def main():
-    with open(DATA / "catalogue.csv", newline="") as f:
-        rows = list(csv.DictReader(f))
-    lines = (DATA / "catalogue.tle").read_bytes().decode().split("\r\n")
-    entries = [lines[k:k + 3] for k in range(0, 3 * len(rows), 3)]
-    names = list(rows[0].keys())
+def tle_entries(name, rows):
+    """The entries of the TLE file `name` for `rows`, three empty lines for a
+    record whose number the letter form cannot carry (which the file has not)."""
+    lines = (DATA / name).read_bytes().decode().split("\r\n")
+    entries = iter([lines[k:k + 3] for k in range(0, len(lines) - 1, 3)])
+    return [["", "", ""] if catalogue_value(row["NORAD_CAT_ID"]) > 339999 else next(entries)
+            for row in rows]
 
+
+def write_wide(csv_name, json_name, rows, entries):
+    """The records of `rows` in the 40 wide columns: a CSV file, every value
+    quoted, and a JSON file, every value a string."""
     out = io.StringIO()
     writer = csv.writer(out, quoting=csv.QUOTE_ALL, lineterminator="\r\n")
     writer.writerow(WIDE_COLUMNS)
     wide = [wide_record(row, entries[k], k) for k, row in enumerate(rows)]
     for record in wide:
         writer.writerow([record[name] for name in WIDE_COLUMNS])
-    write("quoted.csv", out.getvalue())
+    write(csv_name, out.getvalue())
+    write(json_name, json.dumps(wide, separators=(",", ":")) + "\n")
+
+
+def main():
+    with open(DATA / "catalogue.csv", newline="") as f:
+        rows = list(csv.DictReader(f))
+    names = list(rows[0].keys())
+    write_wide("quoted.csv", "strings.json", rows, tle_entries("catalogue.tle", rows))
 
     shuffled = [name for name in names if name != "EPHEMERIS_TYPE"]
     random.Random(20).shuffle(shuffled)
@@ -201,7 +219,6 @@ def main():
         members = (f'    "{name}": {json_value(name, row[name])}' for name in names)
         records.append("  {\n" + ",\n".join(members) + "\n  }")
     write("numbers.json", "[\n" + ",\n".join(records) + "\n]\n")
-    write("strings.json", json.dumps(wide, separators=(",", ":")) + "\n")
 
     with open(DATA / "published.csv", newline="") as f:
         published = list(csv.DictReader(f))
@@ -210,6 +227,8 @@ def main():
         members = (f'"{name}":{shortest_value(name, text)}' for name, text in row.items())
         records.append("{" + ",".join(members) + "}")
     write("published.json", "[" + ",\n".join(records) + "]\n")
+    write_wide("published-quoted.csv", "published-strings.json", published,
+               tle_entries("published.tle", published))
     write_xml(published)
     write("published.kvn", "".join(kvn_message(row) for row in published))
 
