@@ -50,8 +50,9 @@ inline constexpr std::size_t leftOutNamed = 3;
 /// What a run reads and where it writes. The input is the file `inputPath`,
 /// or `input` when that is open; the output is the file `outputName`, or
 /// `output` when the name is empty and that is open, or else the file beside
-/// the input file, outputStemApart(inputPath) + "TLE". Open files are read
-/// and written from where they stand and stay open.
+/// the input file, outputStemApart(inputPath) + "TLE" (an open input has no
+/// such place: its output is named or open). Open files are read and written
+/// from where they stand and stay open.
 struct RunFiles {
     std::string inputPath {};
     FileHandle input = noFile;
