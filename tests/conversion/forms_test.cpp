@@ -775,6 +775,17 @@ namespace {
                 "The XML is malformed at line 4: ", 4 },
             XmlCase { "EndsInARecord", "<ndm>\n" + omm + "\n<omm>\n<body>", entry,
                 "The XML is malformed at line 4: ", 4 },
+            // The parser's memory grows with the elements open.
+            XmlCase { "NestedTooDeep",
+                [] {
+                    std::string bytes = "<ndm>\n";
+                    for (int k = 0; k < 300; ++k)
+                        bytes += "<a>";
+                    for (int k = 0; k < 300; ++k)
+                        bytes += "</a>";
+                    return bytes + "</ndm>\n";
+                }(),
+                "", "The XML is malformed at line 2: elements nested more than 256 deep", 2 },
             XmlCase { "DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE ndm>\n" + ndm({ omm }),
                 "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
                 2 },
