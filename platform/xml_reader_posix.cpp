@@ -147,9 +147,10 @@ namespace {
         }
 
     private:
-        // Enough for the parser to run long between calls, small enough for
-        // the nodes of one chunk to take little memory.
-        static constexpr std::size_t chunkSize = std::size_t { 32 } * 1024;
+        // The parser moves what it has not read yet to the front of its
+        // buffer as it goes: a small chunk keeps that short (4 KiB took the
+        // fewest instructions of 2 to 64 KiB), and the nodes of one chunk few.
+        static constexpr std::size_t chunkSize = std::size_t { 4 } * 1024;
 
         static constexpr int maxDepth = 256;
 
