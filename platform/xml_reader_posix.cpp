@@ -113,13 +113,8 @@ namespace {
 
         Node next() override
         {
-            while (m_next == m_nodes.size()) {
-                if (m_failure != Failure::none)
-                    fail();
-                if (m_ended)
-                    return Node::end;
-                parseChunk();
-            }
+            if (m_next == m_nodes.size() && !queueMore())
+                return Node::end;
             const Queued &node = m_nodes[m_next++];
             m_line = node.line;
             return node.kind;
@@ -164,6 +159,21 @@ namespace {
             std::size_t textSize = 0;
         };
 
+        // Parses chunks of the input until the parser has found nodes: false
+        // when the document has ended. Kept out of next(), which it would
+        // burden with saving registers for every node.
+        [[gnu::noinline]] bool queueMore()
+        {
+            while (m_next == m_nodes.size()) {
+                if (m_failure != Failure::none)
+                    fail();
+                if (m_ended)
+                    return false;
+                parseChunk();
+            }
+            return true;
+        }
+
         // Reads the next chunk of the input and queues what the parser finds in it.
         void parseChunk()
         {
@@ -202,7 +212,7 @@ namespace {
             if (m_thrown)
                 std::rethrow_exception(std::exchange(m_thrown, nullptr));
             if (m_ended && m_failure == Failure::none && m_parser->wellFormed == 0)
-                m_failure = Failure::malformed;
+                stop(Failure::malformed, 0);
         }
 
         static xmlSAXHandler &handlers() noexcept
@@ -224,7 +234,20 @@ namespace {
 
         // Whether nodes are still taken: none after an error, which the
         // parser may read on from.
-        bool taking() const noexcept { return m_failure == Failure::none && !m_thrown; }
+        bool taking() const noexcept { return m_taking; }
+
+        void stop(Failure failure, int line) noexcept
+        {
+            m_failure = failure;
+            m_errorLine = line;
+            m_taking = false;
+        }
+
+        void keep(std::exception_ptr thrown) noexcept
+        {
+            m_thrown = std::move(thrown);
+            m_taking = false;
+        }
 
         int parserLine() const noexcept
         {
@@ -237,7 +260,7 @@ namespace {
             try {
                 m_nodes.push_back(Queued { kind, parserLine(), name, 0, 0 });
             } catch (...) {
-                m_thrown = std::current_exception();
+                keep(std::current_exception());
             }
         }
 
@@ -257,8 +280,7 @@ namespace {
             // The parser keeps a name for each open element and, reporting
             // to handlers alone, sets no limit.
             if (++self->m_depth > maxDepth) {
-                self->m_failure = Failure::tooDeep;
-                self->m_errorLine = self->parserLine();
+                self->stop(Failure::tooDeep, self->parserLine());
                 return;
             }
             self->queue(Node::elementStart, localName);
@@ -295,7 +317,7 @@ namespace {
                 self->m_nodes.push_back(Queued { Node::text, self->parserLine(), nullptr,
                     self->m_texts.size() - piece.size(), piece.size() });
             } catch (...) {
-                self->m_thrown = std::current_exception();
+                self->keep(std::current_exception());
             }
         }
 
@@ -308,8 +330,7 @@ namespace {
             auto *self = static_cast<Libxml2Reader *>(context);
             if (!self->taking())
                 return;
-            self->m_failure = Failure::doctype;
-            self->m_errorLine = self->parserLine();
+            self->stop(Failure::doctype, self->parserLine());
         }
 
         static void onError(void *context, xmlErrorPtr error) noexcept
@@ -317,14 +338,13 @@ namespace {
             auto *self = static_cast<Libxml2Reader *>(context);
             if (error == nullptr || error->level < XML_ERR_ERROR || !self->taking())
                 return;
+            self->stop(Failure::malformed,
+                error->line > 0 ? error->line + self->m_input.linesSkipped() : 0);
+            self->m_errorCode = error->code;
             try {
-                self->m_failure = Failure::malformed;
-                self->m_errorCode = error->code;
-                self->m_errorLine
-                    = error->line > 0 ? error->line + self->m_input.linesSkipped() : 0;
                 self->m_reason = reasonFor(*error);
             } catch (...) {
-                self->m_thrown = std::current_exception();
+                self->keep(std::current_exception());
             }
         }
 
@@ -349,6 +369,7 @@ namespace {
         std::string m_texts; // their texts, one after the other
         std::size_t m_next = 0; // the node of m_nodes handed out next
         bool m_ended = false; // the parser has been told that the input ended
+        bool m_taking = true; // no error and nothing thrown so far
         std::exception_ptr m_thrown; // what a handler caught
         Failure m_failure = Failure::none;
         int m_errorCode = XML_ERR_OK;
