@@ -195,11 +195,11 @@ namespace {
                 if (m_parser == nullptr)
                     throw std::bad_alloc();
                 xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
-                if (start.size() > first) {
+                // No more than those four bytes yet: the next chunk brings the rest,
+                // or, empty, the end of the input.
+                if (start.size() > first || start.empty())
                     parse(std::string_view(start).substr(first));
-                    return;
-                }
-                bytes = {};
+                return;
             }
             parse(bytes);
         }

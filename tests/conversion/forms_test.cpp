@@ -1016,12 +1016,14 @@ namespace {
 
 #ifndef _WIN32
     // A pipe may hand over a byte at a time: the form is still told from the
-    // first bytes that are not a byte-order mark or blank.
+    // first bytes that are not a byte-order mark or blank, and the XML parser
+    // still gets the first four bytes it tells the encoding from.
     TEST(FirstBytes, ArriveAByteAtATime)
     {
         const testing::TemporaryFolder folder("pipe");
         for (const std::string &bytes : { "\xEF\xBB\xBF \r\n[" + record + "]",
-                 "\xEF\xBB\xBF" + quotedEach(shuffledHeader) + "\n" + good }) {
+                 "\xEF\xBB\xBF" + quotedEach(shuffledHeader) + "\n" + good,
+                 "\xEF\xBB\xBF \r\n" + ndm({ omm }) }) {
             int channel[2];
             ASSERT_EQ(pipe(channel), 0);
             std::thread writer([&] {
