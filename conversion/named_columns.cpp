@@ -273,8 +273,11 @@ void NamedRows::tooLong() const
 
 std::optional<std::size_t> columnWithLineBreak(const RowColumns::Texts &texts) noexcept
 {
+    // A plain look at each byte: the texts are short, and a library search
+    // for either of two bytes costs more than the look.
+    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
     for (std::size_t k = 0; k < texts.size(); ++k)
-        if (k != optionalColumn && texts[k].find_first_of("\r\n") != std::string_view::npos)
+        if (k != optionalColumn && std::any_of(texts[k].begin(), texts[k].end(), isLineEnd))
             return k;
     return std::nullopt;
 }

@@ -5,11 +5,10 @@
 #include "record_texts.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace varnholt {
 
-std::size_t XmlInput::read(char *buffer, std::size_t size)
+std::string_view XmlInput::next(std::size_t most)
 {
     if (m_rest.empty())
         m_rest = m_source.nextBytes();
@@ -25,14 +24,18 @@ std::size_t XmlInput::read(char *buffer, std::size_t size)
         if (!m_started)
             m_rest = m_source.nextBytes();
     }
-    const std::size_t count = std::min(size, m_rest.size());
-    if (count == 0)
-        return 0;
+    const std::string_view bytes = m_rest.substr(0, most);
     if (m_prolog != Prolog::over)
-        scan(m_rest.substr(0, count));
-    std::memcpy(buffer, m_rest.data(), count);
-    m_rest.remove_prefix(count);
-    return count;
+        scan(bytes);
+    m_rest.remove_prefix(bytes.size());
+    return bytes;
+}
+
+std::size_t XmlInput::read(char *buffer, std::size_t size)
+{
+    const std::string_view bytes = next(size);
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    return bytes.size();
 }
 
 void XmlInput::scan(std::string_view bytes)

@@ -10,18 +10,20 @@ namespace varnholt {
 class LineReader;
 
 /// A streaming XML reader: the document a node at a time, as the system's own
-/// parser reads it (platform/: libxml2's text reader on Linux, XmlLite on
-/// Windows). It keeps no more than the node it stands on, so memory does not
-/// grow with the document. No document type is read, no entity but XML's own
-/// five is known and nothing is fetched from a network: a document that
-/// declares a document type is refused before its declaration reaches the
-/// parser (XmlInput).
+/// parser reads it (platform/: libxml2's SAX2 parser on Linux, XmlLite on
+/// Windows). It keeps no more than the node it stands on, or the nodes of
+/// one chunk of the input, so memory does not grow with the document. No
+/// document type is read, no entity but XML's own five is known and nothing
+/// is fetched from a network: a document that declares a document type is
+/// refused before its declaration reaches the parser (XmlInput).
 class XmlReader {
 public:
     enum class Node {
         elementStart, ///< a start tag, or an empty element's tag (an elementEnd follows it)
         elementEnd, ///< an end tag
-        text, ///< character data, a CDATA section's or blanks between tags
+        /// character data, a CDATA section's or blanks between tags; a run
+        /// of it may come as several text nodes in a row
+        text,
         end, ///< the document has ended, well-formed
     };
 
@@ -68,9 +70,13 @@ public:
     {
     }
 
+    /// Up to `most` of the next bytes, as they stand in the line reader's
+    /// buffer: valid until the next call. Empty at the end of the input.
+    /// Throws ConversionError for a document type, IoError when reading fails.
+    std::string_view next(std::size_t most);
+
     /// Copies up to `size` of the next bytes into `buffer` and returns how
-    /// many; 0 at the end of the input. Throws ConversionError for a
-    /// document type, IoError when reading fails.
+    /// many; 0 at the end of the input. Throws as next does.
     std::size_t read(char *buffer, std::size_t size);
 
     /// The line ends among the bytes passed over in front of the document.

@@ -16,13 +16,15 @@ namespace {
 
     constexpr std::string_view theoryName = "MEAN_ELEMENT_THEORY";
 
+    bool isBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
     std::string_view trimmed(std::string_view text) noexcept
     {
-        constexpr std::string_view blanks = " \t\r\n";
-        const std::size_t first = text.find_first_not_of(blanks);
-        if (first == std::string_view::npos)
-            return {};
-        return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+        while (!text.empty() && isBlank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && isBlank(text.back()))
+            text.remove_suffix(1);
+        return text;
     }
 
     // The elements whose children are a record's fields.
@@ -83,7 +85,7 @@ namespace {
                 return;
             }
             if (m_field != noField)
-                throw ConversionError(recordText() + ": " + std::string(fieldName())
+                throw ConversionError(m_recordText + ": " + std::string(fieldName())
                         + " holds an element <" + std::string(name) + ">, not a text",
                     m_recordLine);
             if (m_ommDepth < 0) {
@@ -120,7 +122,7 @@ namespace {
         {
             if (m_text.size() + text.size() > recordLimit)
                 throw ConversionError(
-                    recordText() + ": " + std::string(fieldName()) + " is longer than 1 MiB",
+                    m_recordText + ": " + std::string(fieldName()) + " is longer than 1 MiB",
                     m_recordLine);
             m_text += text;
         }
@@ -128,6 +130,7 @@ namespace {
         void beginRecord()
         {
             ++m_record;
+            m_recordText = "Record " + std::to_string(m_record);
             m_recordLine = m_xml.line();
             m_ommDepth = m_depth;
             m_keyed.clear();
@@ -144,7 +147,7 @@ namespace {
                 m_theoryGiven = !text.empty();
             } else {
                 const auto column = static_cast<std::size_t>(m_field);
-                m_keyed.set(column, text, recordText(), m_recordLine);
+                m_keyed.set(column, text, m_recordText, m_recordLine);
             }
             m_field = noField;
         }
@@ -156,7 +159,7 @@ namespace {
                 m_leaveOut(m_recordLine);
                 return;
             }
-            m_keyed.take(m_take, recordText(), m_recordLine);
+            m_keyed.take(m_take, m_recordText, m_recordLine);
         }
 
         std::string_view fieldName() const noexcept
@@ -165,14 +168,13 @@ namespace {
                                           : columnNames[static_cast<std::size_t>(m_field)];
         }
 
-        std::string recordText() const { return "Record " + std::to_string(m_record); }
-
         XmlReader &m_xml;
         const TakeRecord &m_take;
         const LeaveOutRecord &m_leaveOut;
         int m_depth = 0; // elements open
         int m_ommDepth = -1; // the depth of the record's <omm>, or -1 between records
         int m_record = 0; // records begun, counted from 1
+        std::string m_recordText; // "Record 5", for messages
         int m_recordLine = 0;
         int m_field = noField; // the column of the field being read, or theoryField
         int m_fieldDepth = 0;

@@ -3,23 +3,25 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <exception>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-// The XML reader on Linux: libxml2's text reader, fed the core's bytes
-// through XmlInput. No option that loads a DTD, replaces entities from one
-// or reaches a network is set; XmlInput refuses a document type before the
-// parser sees it.
+// The XML reader on Linux: libxml2's SAX2 parser, fed the core's bytes
+// through XmlInput. No handler or option that loads a DTD, declares or
+// replaces entities or reaches a network is set; XmlInput refuses a document
+// type before the parser sees it.
 
 namespace varnholt {
 
 namespace {
+
+    constexpr std::string_view tooDeepReason = "elements nested more than 256 deep";
 
     std::string_view textOf(const xmlChar *text) noexcept
     {
@@ -47,7 +49,7 @@ namespace {
         case XML_ERR_DOCUMENT_END:
             // Also what the parser says when its input ends while elements are open.
             if (const auto *parser = static_cast<const xmlParserCtxt *>(error.ctxt);
-                error.domain == XML_FROM_PARSER && parser != nullptr && parser->nodeNr > 0
+                error.domain == XML_FROM_PARSER && parser != nullptr && parser->nameNr > 0
                 && parser->name != nullptr)
                 return "the input ends inside <" + std::string(textOf(parser->name)) + ">";
             return "there is more after the root element's end";
@@ -86,157 +88,295 @@ namespace {
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.pop_back();
         if (text.starts_with("Excessive depth in document"))
-            return "elements nested more than 256 deep";
+            return std::string(tooDeepReason);
         if (!text.empty())
             text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
         return text;
     }
 
-    // The line `node` begins on. libxml2 keeps an element's line only up to
-    // 65535; beyond, it keeps (XML_PARSE_BIG_LINES) the line each text node
-    // ends on, so an element's is found from the text it begins with.
-    long startLine(xmlNode *node)
-    {
-        constexpr long largestKept = 65535;
-        for (int depth = 0; node != nullptr && depth < 8; ++depth) {
-            if (node->type == XML_TEXT_NODE) {
-                const std::string_view text = textOf(node->content);
-                return xmlGetLineNo(node)
-                    - static_cast<long>(std::count(text.begin(), text.end(), '\n'));
-            }
-            if (node->line < largestKept)
-                return node->line;
-            node = node->children;
-        }
-        return -1;
-    }
-
+    // libxml2's SAX2 parser, fed a chunk of the input at a time: what it
+    // reports of one chunk is queued and handed out a node at a time, so that
+    // memory stays that of a chunk. (Its text reader, which builds and frees
+    // a tree node for each node and feeds its parser 512 bytes at a time,
+    // takes about three times as long.)
     class Libxml2Reader final : public XmlReader {
     public:
         explicit Libxml2Reader(LineReader &source)
             : m_input(source)
         {
-            constexpr int options
-                = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
-            m_reader = xmlReaderForIO(&readInput, nullptr, this, nullptr, nullptr, options);
-            if (m_reader == nullptr)
-                throw std::bad_alloc();
-            xmlTextReaderSetStructuredErrorHandler(m_reader, &onError, this);
         }
 
-        ~Libxml2Reader() override { xmlFreeTextReader(m_reader); }
+        ~Libxml2Reader() override { xmlFreeParserCtxt(m_parser); }
 
         Libxml2Reader(const Libxml2Reader &) = delete;
         Libxml2Reader &operator=(const Libxml2Reader &) = delete;
 
         Node next() override
         {
-            if (m_endPending) {
-                m_endPending = false;
-                return Node::elementEnd;
-            }
-            for (;;) {
-                const int read = xmlTextReaderRead(m_reader);
-                // What the input threw comes first: the parser's own error
-                // then is only that its input failed.
-                if (m_thrown)
-                    std::rethrow_exception(m_thrown);
-                if (read < 0 || m_errorLevel == XML_ERR_ERROR)
-                    fail();
-                if (read == 0) {
-                    if (m_errorLevel != XML_ERR_NONE)
-                        fail();
-                    return Node::end;
-                }
-                switch (xmlTextReaderNodeType(m_reader)) {
-                case XML_READER_TYPE_ELEMENT:
-                    m_line = nodeLine();
-                    m_endPending = xmlTextReaderIsEmptyElement(m_reader) == 1;
-                    return Node::elementStart;
-                case XML_READER_TYPE_END_ELEMENT:
-                    m_line = nodeLine();
-                    return Node::elementEnd;
-                case XML_READER_TYPE_TEXT:
-                case XML_READER_TYPE_CDATA:
-                case XML_READER_TYPE_WHITESPACE:
-                case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                    m_line = nodeLine();
-                    return Node::text;
-                case XML_READER_TYPE_DOCUMENT_TYPE:
-                    // XmlInput refuses it first; kept as the second lock.
-                    throw ConversionError(doctypeMessage(nodeLine()), nodeLine());
-                default:
-                    break;
-                }
-            }
+            if (m_next == m_nodes.size() && !queueMore())
+                return Node::end;
+            const Queued &node = m_nodes[m_next++];
+            m_line = node.line;
+            return node.kind;
         }
 
         std::string_view localName() const override
         {
-            return textOf(xmlTextReaderConstLocalName(m_reader));
+            return reinterpret_cast<const char *>(m_nodes[m_next - 1].name);
         }
 
-        std::string_view text() const override { return textOf(xmlTextReaderConstValue(m_reader)); }
+        std::string_view text() const override
+        {
+            const Queued &node = m_nodes[m_next - 1];
+            return std::string_view(m_texts).substr(node.textStart, node.textSize);
+        }
 
-        int line() const override { return m_line; }
+        int line() const override
+        {
+            if (m_next == 0 || m_nodes[m_next - 1].kind != Node::text)
+                return m_line;
+            // A text's line is kept where it ends, where the parser stood.
+            const std::string_view characters = text();
+            return m_line
+                - static_cast<int>(std::count(characters.begin(), characters.end(), '\n'));
+        }
 
     private:
-        static int readInput(void *context, char *buffer, int size) noexcept
+        // The parser moves what it has not read yet to the front of its
+        // buffer as it goes: a small chunk keeps that short (4 KiB took the
+        // fewest instructions of 2 to 64 KiB), and the nodes of one chunk few.
+        static constexpr std::size_t chunkSize = std::size_t { 4 } * 1024;
+
+        static constexpr int maxDepth = 256;
+
+        enum class Failure { none, malformed, tooDeep, doctype };
+
+        struct Queued {
+            Node kind = Node::end;
+            int line = 0; // where the parser stood: a text's end
+            const xmlChar *name = nullptr; // the parser's dictionary keeps it
+            std::size_t textStart = 0; // in m_texts
+            std::size_t textSize = 0;
+        };
+
+        // Parses chunks of the input until the parser has found nodes: false
+        // when the document has ended. Kept out of next(), which it would
+        // burden with saving registers for every node.
+        [[gnu::noinline]] bool queueMore()
+        {
+            while (m_next == m_nodes.size()) {
+                if (m_failure != Failure::none)
+                    fail();
+                if (m_ended)
+                    return false;
+                parseChunk();
+            }
+            return true;
+        }
+
+        // Reads the next chunk of the input and queues what the parser finds in it.
+        void parseChunk()
+        {
+            m_nodes.clear();
+            m_texts.clear();
+            m_next = 0;
+            std::string_view bytes = m_input.next(chunkSize);
+            if (m_parser == nullptr) {
+                // The parser tells the encoding from the first four bytes,
+                // as its text reader does; a pipe may give fewer at a time.
+                std::string start(bytes);
+                while (start.size() < 4 && !bytes.empty()) {
+                    bytes = m_input.next(4 - start.size());
+                    start += bytes;
+                }
+                const std::size_t first = std::min<std::size_t>(start.size(), 4);
+                m_parser = xmlCreatePushParserCtxt(
+                    &handlers(), this, start.data(), static_cast<int>(first), nullptr);
+                if (m_parser == nullptr)
+                    throw std::bad_alloc();
+                xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+                // No more than those four bytes yet: the next chunk brings the rest,
+                // or, empty, the end of the input.
+                if (start.size() > first || start.empty())
+                    parse(std::string_view(start).substr(first));
+                return;
+            }
+            parse(bytes);
+        }
+
+        // Hands `bytes` to the parser; none: the input has ended.
+        void parse(std::string_view bytes)
+        {
+            m_ended = bytes.empty();
+            xmlParseChunk(m_parser, bytes.data(), static_cast<int>(bytes.size()), m_ended ? 1 : 0);
+            if (m_thrown)
+                std::rethrow_exception(std::exchange(m_thrown, nullptr));
+            if (m_ended && m_failure == Failure::none && m_parser->wellFormed == 0)
+                stop(Failure::malformed, 0);
+        }
+
+        static xmlSAXHandler &handlers() noexcept
+        {
+            static xmlSAXHandler sax = [] {
+                xmlSAXHandler h {};
+                h.initialized = XML_SAX2_MAGIC;
+                h.startElementNs = &onStart;
+                h.endElementNs = &onEnd;
+                h.characters = &onText;
+                h.ignorableWhitespace = &onText;
+                h.cdataBlock = &onText;
+                h.internalSubset = &onDocumentType;
+                h.serror = &onError;
+                return h;
+            }();
+            return sax;
+        }
+
+        // Whether nodes are still taken: none after an error, which the
+        // parser may read on from.
+        bool taking() const noexcept { return m_taking; }
+
+        void stop(Failure failure, int line) noexcept
+        {
+            m_failure = failure;
+            m_errorLine = line;
+            m_taking = false;
+        }
+
+        void keep(std::exception_ptr thrown) noexcept
+        {
+            m_thrown = std::move(thrown);
+            m_taking = false;
+        }
+
+        int parserLine() const noexcept
+        {
+            return (m_parser->input == nullptr ? 0 : m_parser->input->line)
+                + m_input.linesSkipped();
+        }
+
+        void queue(Node kind, const xmlChar *name) noexcept
+        {
+            try {
+                m_nodes.push_back(Queued { kind, parserLine(), name, 0, 0 });
+            } catch (...) {
+                keep(std::current_exception());
+            }
+        }
+
+        static void onStart(void *context,
+            const xmlChar *localName,
+            const xmlChar * /*prefix*/,
+            const xmlChar * /*uri*/,
+            int /*namespaceCount*/,
+            const xmlChar ** /*namespaces*/,
+            int /*attributeCount*/,
+            int /*defaultedCount*/,
+            const xmlChar ** /*attributes*/) noexcept
         {
             auto *self = static_cast<Libxml2Reader *>(context);
-            try {
-                return static_cast<int>(
-                    self->m_input.read(buffer, static_cast<std::size_t>(std::max(size, 0))));
-            } catch (...) {
-                self->m_thrown = std::current_exception();
-                return -1;
+            if (!self->taking())
+                return;
+            // The parser keeps a name for each open element and, reporting
+            // to handlers alone, sets no limit.
+            if (++self->m_depth > maxDepth) {
+                self->stop(Failure::tooDeep, self->parserLine());
+                return;
             }
+            self->queue(Node::elementStart, localName);
+        }
+
+        static void onEnd(void *context,
+            const xmlChar *localName,
+            const xmlChar * /*prefix*/,
+            const xmlChar * /*uri*/) noexcept
+        {
+            auto *self = static_cast<Libxml2Reader *>(context);
+            --self->m_depth;
+            if (self->taking())
+                self->queue(Node::elementEnd, localName);
+        }
+
+        // Character data comes in pieces (references, CDATA sections, the
+        // ends of chunks); the pieces of one run in a chunk become one node.
+        static void onText(void *context, const xmlChar *characters, int size) noexcept
+        {
+            auto *self = static_cast<Libxml2Reader *>(context);
+            if (!self->taking() || size <= 0)
+                return;
+            const std::string_view piece(
+                reinterpret_cast<const char *>(characters), static_cast<std::size_t>(size));
+            try {
+                self->m_texts += piece;
+                if (!self->m_nodes.empty() && self->m_nodes.back().kind == Node::text) {
+                    Queued &last = self->m_nodes.back();
+                    last.textSize += piece.size();
+                    last.line = self->parserLine();
+                    return;
+                }
+                self->m_nodes.push_back(Queued { Node::text, self->parserLine(), nullptr,
+                    self->m_texts.size() - piece.size(), piece.size() });
+            } catch (...) {
+                self->keep(std::current_exception());
+            }
+        }
+
+        // XmlInput refuses a document type first; kept as the second lock.
+        static void onDocumentType(void *context,
+            const xmlChar * /*name*/,
+            const xmlChar * /*publicId*/,
+            const xmlChar * /*systemId*/) noexcept
+        {
+            auto *self = static_cast<Libxml2Reader *>(context);
+            if (!self->taking())
+                return;
+            self->stop(Failure::doctype, self->parserLine());
         }
 
         static void onError(void *context, xmlErrorPtr error) noexcept
         {
             auto *self = static_cast<Libxml2Reader *>(context);
-            if (error == nullptr || error->level < XML_ERR_ERROR
-                || self->m_errorLevel != XML_ERR_NONE)
+            if (error == nullptr || error->level < XML_ERR_ERROR || !self->taking())
                 return;
+            self->stop(Failure::malformed,
+                error->line > 0 ? error->line + self->m_input.linesSkipped() : 0);
+            self->m_errorCode = error->code;
             try {
-                self->m_errorLevel = error->level;
-                self->m_errorCode = error->code;
-                self->m_errorLine = error->line;
                 self->m_reason = reasonFor(*error);
             } catch (...) {
-                self->m_thrown = std::current_exception();
+                self->keep(std::current_exception());
             }
-        }
-
-        int nodeLine() const
-        {
-            const long line = startLine(xmlTextReaderCurrentNode(m_reader));
-            const int skipped = m_input.linesSkipped();
-            if (line > 0 && line <= INT_MAX - skipped)
-                return static_cast<int>(line) + skipped;
-            return xmlTextReaderGetParserLineNumber(m_reader) + skipped;
         }
 
         [[noreturn]] void fail() const
         {
             if (m_errorCode == XML_ERR_NO_MEMORY)
                 throw std::bad_alloc();
-            const int line = m_errorLine > 0 ? m_errorLine + m_input.linesSkipped() : m_line;
-            throw ConversionError(
-                xmlMalformedMessage(line, m_reason.empty() ? "the parser stopped" : m_reason),
-                line);
+            const int line = m_errorLine > 0 ? m_errorLine : m_line;
+            if (m_failure == Failure::doctype)
+                throw ConversionError(doctypeMessage(line), line);
+            std::string_view reason = m_reason;
+            if (m_failure == Failure::tooDeep)
+                reason = tooDeepReason;
+            else if (reason.empty())
+                reason = "the parser stopped";
+            throw ConversionError(xmlMalformedMessage(line, reason), line);
         }
 
         XmlInput m_input;
-        xmlTextReaderPtr m_reader = nullptr;
-        std::exception_ptr m_thrown; // what reading the input threw
-        xmlErrorLevel m_errorLevel = XML_ERR_NONE;
+        xmlParserCtxtPtr m_parser = nullptr;
+        std::vector<Queued> m_nodes; // what the parser found in the last chunk
+        std::string m_texts; // their texts, one after the other
+        std::size_t m_next = 0; // the node of m_nodes handed out next
+        bool m_ended = false; // the parser has been told that the input ended
+        bool m_taking = true; // no error and nothing thrown so far
+        std::exception_ptr m_thrown; // what a handler caught
+        Failure m_failure = Failure::none;
         int m_errorCode = XML_ERR_OK;
         int m_errorLine = 0;
         std::string m_reason;
         int m_line = 1;
-        bool m_endPending = false; // an empty element's end comes next
+        int m_depth = 0; // elements open where the parser stands
     };
 
 } // namespace

@@ -824,6 +824,17 @@ namespace {
                 "The XML is malformed at line 4: ", 4 },
             XmlCase { "EndsInARecord", "<ndm>\n" + omm + "\n<omm>\n<body>", entry,
                 "The XML is malformed at line 4: ", 4 },
+            // The parser's memory grows with the elements open.
+            XmlCase { "NestedTooDeep",
+                [] {
+                    std::string bytes = "<ndm>\n";
+                    for (int k = 0; k < 300; ++k)
+                        bytes += "<a>";
+                    for (int k = 0; k < 300; ++k)
+                        bytes += "</a>";
+                    return bytes + "</ndm>\n";
+                }(),
+                "", "The XML is malformed at line 2: elements nested more than 256 deep", 2 },
             XmlCase { "DocumentType", "<?xml version=\"1.0\"?>\n<!DOCTYPE ndm>\n" + ndm({ omm }),
                 "", "The XML declares a document type at line 2 (<!DOCTYPE), which is not read",
                 2 },
@@ -1054,12 +1065,14 @@ namespace {
 
 #ifndef _WIN32
     // A pipe may hand over a byte at a time: the form is still told from the
-    // first bytes that are not a byte-order mark or blank.
+    // first bytes that are not a byte-order mark or blank, and the XML parser
+    // still gets the first four bytes it tells the encoding from.
     TEST(FirstBytes, ArriveAByteAtATime)
     {
         const testing::TemporaryFolder folder("pipe");
         for (const std::string &bytes : { "\xEF\xBB\xBF \r\n[" + record + "]",
-                 "\xEF\xBB\xBF" + quotedEach(shuffledHeader) + "\n" + good }) {
+                 "\xEF\xBB\xBF" + quotedEach(shuffledHeader) + "\n" + good,
+                 "\xEF\xBB\xBF \r\n" + ndm({ omm }) }) {
             int channel[2];
             ASSERT_EQ(pipe(channel), 0);
             std::thread writer([&] {
