@@ -244,17 +244,6 @@ namespace {
     // KVN and TLE files through the same run, their notes on the file's line.
     TEST_F(ConverterMessages, ReadKvnAndTleFiles)
     {
-        // A message of other mean elements after the published ones.
-        const std::string other = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = DSST OBJECT\n"
-                                  "MEAN_ELEMENT_THEORY = DSST\nSEMI_MAJOR_AXIS = 7000\n";
-        write("gp.kvn", dataFile("forms/published.kvn") + other);
-        const Outcome kvn = run("gp.kvn");
-        EXPECT_EQ(kvn.status, 0);
-        EXPECT_EQ(kvn.out,
-            "gp.kvn: 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
-            "--five-digit); 1 left out, numbers above 339999 have no TLE form (799501621); 1 left "
-            "out, its mean elements are not SGP4\n");
-        EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle"));
         // A TLE file is written beside itself, never over itself.
         write("active.tle", dataFile("published.tle"));
         const Outcome tle = run("--five-digit active.tle");
@@ -303,17 +292,26 @@ namespace {
         EXPECT_EQ(readBytes(m_folder.path() / "none.TLE"), "");
     }
 
-    // XML records of another mean element theory are left out too, and said apart.
+    // Records of another mean element theory, as a pretty-printed XML file and
+    // as a KVN message after the published ones, are left out too, and said apart.
     TEST_F(ConverterMessages, RecordsOfAnotherTheoryAreCountedApart)
     {
-        write("gp.xml", dataFile("forms/published-pretty.xml"));
-        const Outcome outcome = run("gp.xml");
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out,
-            "gp.xml: 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
-            "--five-digit); 1 left out, numbers above 339999 have no TLE form (799501621); 1 left "
-            "out, its mean elements are not SGP4\n");
-        EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle"));
+        const std::string other = "CCSDS_OMM_VERS = 2.0\nOBJECT_NAME = DSST OBJECT\n"
+                                  "MEAN_ELEMENT_THEORY = DSST\nSEMI_MAJOR_AXIS = 7000\n";
+        for (const auto &[name, bytes] : { std::pair<std::string, std::string> {
+                                               "gp.xml", dataFile("forms/published-pretty.xml") },
+                 std::pair<std::string, std::string> {
+                     "gp.kvn", dataFile("forms/published.kvn") + other } }) {
+            write(name, bytes);
+            const Outcome outcome = run(name);
+            EXPECT_EQ(outcome.status, 0) << name;
+            EXPECT_EQ(outcome.out,
+                name
+                    + ": 6 satellites written to gp.TLE; 1 number above 99999 in letter form (see "
+                      "--five-digit); 1 left out, numbers above 339999 have no TLE form "
+                      "(799501621); 1 left out, its mean elements are not SGP4\n");
+            EXPECT_EQ(readBytes(m_folder.path() / "gp.TLE"), dataFile("published.tle")) << name;
+        }
     }
 
 } // namespace
