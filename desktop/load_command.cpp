@@ -74,20 +74,18 @@ std::string summaryMessage(const RunResult &result)
         text += " above 99999 written in letter form (A0000 is 100000); a tracker that reads "
                 "only digits needs \"Load with Five-Digit Numbers\".";
     }
-    if (result.leftOut > 0) {
+    // A paragraph for each reason records were left out, when some were.
+    const auto leftOut = [&text](int count, std::string_view reason) {
         text += "\n\n";
-        text += satellites(result.leftOut);
-        text += " left out: catalogue ";
-        text += leftOutReason(result);
-        text += '.';
-    }
-    if (result.leftOutTheory > 0) {
-        text += "\n\n";
-        text += satellites(result.leftOutTheory);
+        text += satellites(count);
         text += " left out: ";
-        text += leftOutTheoryReason(result);
+        text += reason;
         text += '.';
-    }
+    };
+    if (result.leftOut > 0)
+        leftOut(result.leftOut, "catalogue " + leftOutReason(result));
+    if (result.leftOutTheory > 0)
+        leftOut(result.leftOutTheory, leftOutTheoryReason(result));
     text += "\n\n\n";
     text.append(24, ' ');
     text += "Click OK to SAVE and EXIT.";
