@@ -227,11 +227,9 @@ RunResult Converter::run(const RunFiles &files)
     FileHandle input = files.input;
     std::string outputName = files.outputName;
     if (input == noFile) {
-        sourcefilename = files.inputPath;
-        outputstem = outputStemApart(sourcefilename);
-        input = opened.emplace(sourcefilename).handle();
+        input = opened.emplace(files.inputPath).handle();
         if (outputName.empty() && files.output == noFile)
-            outputName = outputstem + "TLE";
+            outputName = outputStemApart(files.inputPath) + "TLE";
     }
     LineReader reader(input);
     NamedColumns named;
@@ -302,7 +300,7 @@ void Converter::convertRows(LineReader &reader, OutputFile &output, RunResult &r
         }
     } catch (const std::bad_alloc &) {
         output.abandon();
-        ConversionError error(outOfMemoryMessage(reader.lineNumber()), reader.lineNumber());
+        ConversionError error = outOfMemoryError(reader.lineNumber());
         error.setWritten(output.entries(), result.outputName);
         throw error;
     } catch (ConversionError &error) {

@@ -124,7 +124,7 @@ void Converter::convertEntries(OutputFile &output,
         });
     } catch (const std::bad_alloc &) {
         output.abandon();
-        ConversionError error(outOfMemoryMessage(lastLine), lastLine);
+        ConversionError error = outOfMemoryError(lastLine);
         error.setWritten(output.entries(), result.outputName);
         throw error;
     } catch (ConversionError &error) {
@@ -163,7 +163,7 @@ void Converter::convertNamedRows(
             while (rows.next(texts))
                 take(texts, rows.lineNumber());
         } catch (const std::bad_alloc &) {
-            throw ConversionError(outOfMemoryMessage(rows.lineNumber()), rows.lineNumber());
+            throw outOfMemoryError(rows.lineNumber());
         }
     });
 }

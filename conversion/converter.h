@@ -51,8 +51,6 @@ public:
     int fivedigitmode = 0;
     std::size_t namewidth = 0;
     std::int32_t renumbercounter = 20000;
-    std::string sourcefilename;
-    std::string outputstem;
     std::string blankline;
     std::string line1;
     std::string line2;

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include <algorithm>
+
 namespace varnholt {
 
 std::string ioErrorMessage(IoCause cause, int number, const std::string &path)
@@ -37,9 +39,25 @@ const char *NumberNotCarried::what() const noexcept
     return "catalogue number beyond what the TLE form carries";
 }
 
-std::string outOfMemoryMessage(int line)
+ConversionError outOfMemoryError(int line)
 {
-    return "Not enough memory for line " + std::to_string(line);
+    return ConversionError("Not enough memory for line " + std::to_string(line), line);
+}
+
+ConversionError lineTooLongError(int line)
+{
+    return ConversionError(
+        "Line " + std::to_string(line) + ": the line is longer than 1 MiB", line);
+}
+
+std::string shownLine(std::string_view line)
+{
+    constexpr std::size_t shown = 40;
+    std::string text = "\"" + std::string(line.substr(0, shown));
+    std::replace(text.begin(), text.end(), '\0', '?');
+    if (line.size() > shown)
+        text += "...";
+    return text + "\"";
 }
 
 } // namespace varnholt

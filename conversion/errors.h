@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace varnholt {
 
@@ -82,7 +83,17 @@ private:
 /// any other cause with the system's error number n.
 std::string ioErrorMessage(IoCause cause, int number = 0, const std::string &path = {});
 
-/// The message when a line of the input does not fit in memory.
-std::string outOfMemoryMessage(int line);
+/// The error when a line of the input does not fit in memory: "Not enough
+/// memory for line N".
+ConversionError outOfMemoryError(int line);
+
+/// The error for a line of the input past the readers' 1 MiB limit: "Line N:
+/// the line is longer than 1 MiB".
+ConversionError lineTooLongError(int line);
+
+/// A line of the input as a message quotes it: in double quotes, cut after
+/// 40 characters ("..." added), a NUL byte shown as "?" (a message is a C
+/// string to whoever shows it).
+std::string shownLine(std::string_view line);
 
 } // namespace varnholt

@@ -536,7 +536,7 @@ int readJsonRecords(LineReader &source, const TakeRecord &take)
     try {
         Json::sax_parse(InputIterator(input), InputIterator(), &reader);
     } catch (const std::bad_alloc &) {
-        throw ConversionError(outOfMemoryMessage(reader.line()), reader.line());
+        throw outOfMemoryError(reader.line());
     }
     return reader.records();
 }

@@ -124,23 +124,15 @@ namespace {
                 m_line = m_source.lineNumber();
                 return read;
             } catch (const LineReader::LineTooLong &) {
-                const int at = m_source.lineNumber();
-                throw ConversionError(
-                    "Line " + std::to_string(at) + ": the line is longer than 1 MiB", at);
+                throw lineTooLongError(m_source.lineNumber());
             }
         }
 
         [[noreturn]] void notAKeyLine(std::string_view line) const
         {
-            constexpr std::size_t shown = 40;
-            std::string text(line.substr(0, shown));
-            // A message is a C string to whoever shows it.
-            std::replace(text.begin(), text.end(), '\0', '?');
-            if (line.size() > shown)
-                text += "...";
             throw ConversionError("Line " + std::to_string(m_line)
-                    + " is not a KEY = value line, a COMMENT or a START/STOP marker: \"" + text
-                    + "\"",
+                    + " is not a KEY = value line, a COMMENT or a START/STOP marker: "
+                    + shownLine(line),
                 m_line);
         }
 
@@ -208,8 +200,7 @@ int readKvnRecords(LineReader &source, const TakeRecord &take, const OtherTheory
     try {
         return reader.read();
     } catch (const std::bad_alloc &) {
-        const int line = source.lineNumber();
-        throw ConversionError(outOfMemoryMessage(line), line);
+        throw outOfMemoryError(source.lineNumber());
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "record_texts.h"
 
-#include <functional>
 #include <string_view>
 
 namespace varnholt {
@@ -11,11 +10,6 @@ class LineReader;
 
 /// The first word of every message of the KVN form.
 inline constexpr std::string_view kvnFirstKey = "CCSDS_OMM_VERS";
-
-/// Called for each message whose mean elements are not the ones a TLE holds
-/// (MEAN_ELEMENT_THEORY given and neither "SGP4" nor "SGP/SGP4"), with the
-/// line the message begins on.
-using OtherTheory = std::function<void(int line)>;
 
 /// Reads the messages of the KVN form ("KEY = value" lines) from `source`,
 /// from its first line on (a UTF-8 byte-order mark in front passed over),

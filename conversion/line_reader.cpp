@@ -120,7 +120,7 @@ bool LineReader::next(PaddedText &line)
         line = PaddedText(readAcrossBuffers());
     } catch (const std::bad_alloc &) {
         m_line = std::string();
-        throw ConversionError(outOfMemoryMessage(m_lineNumber), m_lineNumber);
+        throw outOfMemoryError(m_lineNumber);
     }
     return true;
 }

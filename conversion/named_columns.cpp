@@ -232,7 +232,7 @@ bool NamedRows::next(RowColumns::Texts &texts)
     } catch (const LineReader::LineTooLong &) {
         tooLong();
     } catch (const std::bad_alloc &) {
-        throw ConversionError(outOfMemoryMessage(m_line), m_line);
+        throw outOfMemoryError(m_line);
     }
     m_columns.take(m_record, texts);
     return true;

@@ -17,4 +17,9 @@ inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 /// in column order, and the line of the input the record begins on.
 using TakeRecord = std::function<void(const RowColumns::Texts &texts, int line)>;
 
+/// What becomes of a record whose mean elements are not the ones a TLE holds
+/// (MEAN_ELEMENT_THEORY given and neither "SGP4" nor "SGP/SGP4"): the line
+/// the record begins on.
+using OtherTheory = std::function<void(int line)>;
+
 } // namespace varnholt

@@ -18,20 +18,8 @@ namespace {
     constexpr std::size_t lineLength = tle::lineLength;
     constexpr tle::FieldPlace catalogue = tle::place(1, tle::Field::catalogueNumber);
     static_assert(tle::place(2, tle::Field::catalogueNumber).column == catalogue.column);
-    constexpr std::size_t shownLength = 40;
 
     bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-    // The line in a message, cut after shownLength characters.
-    std::string quoted(std::string_view line)
-    {
-        std::string text = "\"" + std::string(line.substr(0, shownLength));
-        // A message is a C string to whoever shows it.
-        std::replace(text.begin(), text.end(), '\0', '?');
-        if (line.size() > shownLength)
-            text += "...";
-        return text + "\"";
-    }
 
     std::string lineText(int line) { return "Line " + std::to_string(line); }
 
@@ -47,7 +35,7 @@ namespace {
             return field;
         if (!digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit))
             return digits;
-        throw ConversionError(lineText(line) + ": the catalogue number " + quoted(field)
+        throw ConversionError(lineText(line) + ": the catalogue number " + shownLine(field)
                 + " is neither digits nor a capital letter (not I or O) and four digits",
             line);
     }
@@ -91,8 +79,8 @@ namespace {
                     line2.substr(catalogue.column - 1, catalogue.width), m_source.lineNumber());
                 if (!sameNumber(number, number2))
                     throw ConversionError(lineText(m_source.lineNumber())
-                            + ": the catalogue number " + quoted(number2) + " is not line 1's "
-                            + quoted(number),
+                            + ": the catalogue number " + shownLine(number2) + " is not line 1's "
+                            + shownLine(number),
                         m_source.lineNumber());
                 ++entries;
                 m_take(KeptEntry { m_name, m_line1, line2, number }, first);
@@ -113,8 +101,7 @@ namespace {
                 } while (isBlankRow(line));
                 return true;
             } catch (const LineReader::LineTooLong &) {
-                const int at = m_source.lineNumber();
-                throw ConversionError(lineText(at) + ": the line is longer than 1 MiB", at);
+                throw lineTooLongError(m_source.lineNumber());
             }
         }
 
@@ -165,7 +152,7 @@ namespace {
             const int at = m_source.lineNumber();
             throw ConversionError(lineText(at) + " should be line " + std::to_string(which)
                     + (which == 1 ? " of an entry" : " of the entry") + ", beginning \""
-                    + std::to_string(which) + " \": " + quoted(line),
+                    + std::to_string(which) + " \": " + shownLine(line),
                 at);
         }
 
@@ -189,8 +176,7 @@ int readTleEntries(LineReader &source, const TakeEntry &take)
     try {
         return reader.read();
     } catch (const std::bad_alloc &) {
-        const int line = source.lineNumber();
-        throw ConversionError(outOfMemoryMessage(line), line);
+        throw outOfMemoryError(source.lineNumber());
     }
 }
 

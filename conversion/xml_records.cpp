@@ -37,10 +37,10 @@ namespace {
     // content; a record's <omm> stands at depth 1 (a lone one) or 2 (in an <ndm>).
     class OmmRecords {
     public:
-        OmmRecords(XmlReader &xml, const TakeRecord &take, const LeaveOutRecord &leaveOut)
+        OmmRecords(XmlReader &xml, const TakeRecord &take, const OtherTheory &otherTheory)
             : m_xml(xml)
             , m_take(take)
-            , m_leaveOut(leaveOut)
+            , m_otherTheory(otherTheory)
         {
         }
 
@@ -156,7 +156,7 @@ namespace {
         {
             m_ommDepth = -1;
             if (m_theoryGiven && !isTleTheory(m_theory)) {
-                m_leaveOut(m_recordLine);
+                m_otherTheory(m_recordLine);
                 return;
             }
             m_keyed.take(m_take, m_recordText, m_recordLine);
@@ -170,7 +170,7 @@ namespace {
 
         XmlReader &m_xml;
         const TakeRecord &m_take;
-        const LeaveOutRecord &m_leaveOut;
+        const OtherTheory &m_otherTheory;
         int m_depth = 0; // elements open
         int m_ommDepth = -1; // the depth of the record's <omm>, or -1 between records
         int m_record = 0; // records begun, counted from 1
@@ -188,14 +188,14 @@ namespace {
 
 } // namespace
 
-int readXmlRecords(LineReader &source, const TakeRecord &take, const LeaveOutRecord &leaveOut)
+int readXmlRecords(LineReader &source, const TakeRecord &take, const OtherTheory &otherTheory)
 {
     const std::unique_ptr<XmlReader> xml = openXmlReader(source);
-    OmmRecords records(*xml, take, leaveOut);
+    OmmRecords records(*xml, take, otherTheory);
     try {
         return records.read();
     } catch (const std::bad_alloc &) {
-        throw ConversionError(outOfMemoryMessage(records.line()), records.line());
+        throw outOfMemoryError(records.line());
     }
 }
 

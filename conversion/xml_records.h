@@ -2,15 +2,9 @@
 
 #include "record_texts.h"
 
-#include <functional>
-
 namespace varnholt {
 
 class LineReader;
-
-/// What becomes of a record left out for its mean element theory: the line
-/// its <omm> begins on.
-using LeaveOutRecord = std::function<void(int line)>;
 
 /// Reads the element sets of an XML document in the OMM form from `source`,
 /// whose next bytes begin it (a UTF-8 byte-order mark in front passed over),
@@ -28,7 +22,8 @@ using LeaveOutRecord = std::function<void(int line)>;
 /// element's character data with its references replaced and blanks around
 /// it removed; an empty element gives an empty text. A record whose
 /// MEAN_ELEMENT_THEORY is given and is neither SGP4 nor SGP/SGP4 has no TLE
-/// form: it is handed to `leaveOut` instead, whatever else it holds.
+/// form: it is handed to `otherTheory` instead, with the line its <omm> begins on, whatever else it
+/// holds.
 ///
 /// Returns the number of <omm> records. Throws ConversionError, with line()
 /// set, for:
@@ -44,8 +39,8 @@ using LeaveOutRecord = std::function<void(int line)>;
 /// - a needed text longer than 1 MiB: "Record 5: OBJECT_NAME is longer than 1 MiB";
 /// - memory running out: "Not enough memory for line 3", the line of the
 ///   record being read;
-/// and passes on whatever `take` and `leaveOut` throw. Records given to
+/// and passes on whatever `take` and `otherTheory` throw. Records given to
 /// `take` before an error stay taken.
-int readXmlRecords(LineReader &source, const TakeRecord &take, const LeaveOutRecord &leaveOut);
+int readXmlRecords(LineReader &source, const TakeRecord &take, const OtherTheory &otherTheory);
 
 } // namespace varnholt
