@@ -6,6 +6,7 @@
 #include "conversion.h"
 #include "errors.h"
 #include "named_columns.h"
+#include "run_support.h"
 #include "test_support.h"
 
 #include <chrono>
@@ -27,77 +28,19 @@ namespace {
     using namespace std::string_literals;
 
     using testing::caseName;
+    using testing::convert;
+    using testing::convertBytes;
+    using testing::Ending;
     using testing::exampleEntry;
     using testing::exampleRow;
     using testing::header;
+    using testing::Modes;
     using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
 
     std::string dataFile(const std::string &name)
     {
         return std::string(VARNHOLT_TEST_DATA) + "/" + name;
-    }
-
-    /// How a run on some bytes ended.
-    struct Ending {
-        RunOutcome outcome = RunOutcome::WrongHeader;
-        int count = 0;
-        std::string message; ///< empty when the run threw nothing
-        int line = 0;
-        int written = 0; ///< the error's count of entries written before it
-        bool outputExists = false;
-        std::string output;
-        RunResult result; ///< the whole result, when the run threw nothing
-    };
-
-    struct Modes {
-        bool renumber = false;
-        std::size_t nameWidth = 0;
-        bool fiveDigit = false;
-    };
-
-    /// Converts the file `input` by its name, or its bytes through an open
-    /// handle, into a file named `output`.
-    Ending convert(const fs::path &input, const fs::path &output, bool streams, Modes modes = {})
-    {
-        Conversion conversion;
-        conversion.renumbermode = modes.renumber ? 1 : 0;
-        conversion.namewidth = modes.nameWidth;
-        conversion.fivedigitmode = modes.fiveDigit ? 1 : 0;
-        Ending ending;
-        try {
-            RunResult result;
-            if (streams) {
-                const InputFile file(input.string());
-                result = conversion.readdatafile(
-                    { .input = file.handle(), .outputName = output.string() });
-            } else {
-                result = conversion.readdatafile(
-                    { .inputPath = input.string(), .outputName = output.string() });
-            }
-            ending.outcome = result.outcome;
-            ending.count = result.count;
-            ending.result = result;
-        } catch (const ConversionError &error) {
-            ending.message = error.what();
-            ending.line = error.line();
-            ending.written = error.written();
-            // Named whenever the run created it.
-            EXPECT_EQ(error.outputName(), fs::exists(output) ? output.string() : "");
-        }
-        ending.outputExists = fs::exists(output);
-        ending.output = readBytes(output);
-        return ending;
-    }
-
-    /// The run on `bytes`, written to a file of `folder` first.
-    Ending convertBytes(
-        const testing::TemporaryFolder &folder, std::string_view bytes, Modes modes = {})
-    {
-        const fs::path input = folder.path() / "in.txt";
-        testing::writeBytes(input, bytes);
-        fs::remove(folder.path() / "out.TLE");
-        return convert(input, folder.path() / "out.TLE", false, modes);
     }
 
     // The same records in every form convert to the same bytes: a catalogue,

@@ -3,6 +3,7 @@
 #include "conversion.h"
 #include "errors.h"
 #include "line_forms.h"
+#include "run_support.h"
 #include "test_support.h"
 
 #include <filesystem>
@@ -17,52 +18,15 @@ namespace {
     namespace fs = std::filesystem;
 
     using testing::caseName;
+    using testing::Ending;
+    using testing::Modes;
     using testing::PrintTo; // NOLINT(misc-unused-using-decls): found by argument-dependent lookup
     using testing::readBytes;
-
-    struct Modes {
-        bool renumber = false;
-        bool fiveDigit = false;
-        std::size_t nameWidth = 0;
-    };
-
-    /// How a run ended: its result, or its error, and what it wrote.
-    struct Ending {
-        RunResult result;
-        std::string message; ///< empty when the run threw nothing
-        int line = 0;
-        std::string output;
-    };
-
-    Ending convertPath(const fs::path &input, const fs::path &output, Modes modes, bool streams)
-    {
-        Conversion conversion;
-        conversion.renumbermode = modes.renumber ? 1 : 0;
-        conversion.fivedigitmode = modes.fiveDigit ? 1 : 0;
-        conversion.namewidth = modes.nameWidth;
-        Ending ending;
-        try {
-            if (streams) {
-                const InputFile file(input.string());
-                ending.result = conversion.readdatafile(
-                    { .input = file.handle(), .outputName = output.string() });
-            } else {
-                ending.result = conversion.readdatafile(
-                    { .inputPath = input.string(), .outputName = output.string() });
-            }
-        } catch (const ConversionError &error) {
-            ending.message = error.what();
-            ending.line = error.line();
-        }
-        ending.output = readBytes(output);
-        return ending;
-    }
 
     Ending convertBytes(std::string_view bytes, Modes modes = {})
     {
         const testing::TemporaryFolder folder("kvn-tle");
-        testing::writeBytes(folder.path() / "in.txt", bytes);
-        return convertPath(folder.path() / "in.txt", folder.path() / "out.TLE", modes, false);
+        return testing::convertBytes(folder, bytes, modes);
     }
 
     std::string replaced(
@@ -286,9 +250,9 @@ namespace {
         ::testing::Values(
             TleModesCase { "LetterForm", {}, "LETTER FORM", "A0001", "00123", "00123" },
             TleModesCase {
-                "FiveDigits", { false, true }, "LETTER FORM", "90001", "00123", "00123" },
+                "FiveDigits", { false, 0, true }, "LETTER FORM", "90001", "00123", "00123" },
             TleModesCase { "Renumbered", { true }, "LETTER FORM", "20001", "20002", "20002" },
-            TleModesCase { "NameWidth", { false, false, 6 }, "LETTER", "A0001", "00123", "00123" }),
+            TleModesCase { "NameWidth", { false, 6 }, "LETTER", "A0001", "00123", "00123" }),
         caseName);
 
     TEST(TleForm, LeavesOutNumbersWithoutAFiveDigitStandIn)
@@ -296,7 +260,7 @@ namespace {
         const std::string beyond
             = "1 B0000U 26001A   26343.49618359  .00015004  00000+0  26994-3 0  9994\n"
               "2 B0000  51.6322 214.1180 0004537 045.9187 314.2227 15.49876118502919\n";
-        const Ending ending = convertBytes(beyond + tleFile, { false, true });
+        const Ending ending = convertBytes(beyond + tleFile, { false, 0, true });
         EXPECT_EQ(ending.message, "");
         EXPECT_EQ(ending.result.count, 2);
         EXPECT_EQ(ending.result.leftOut, 1);
