@@ -84,6 +84,39 @@ void XmlInput::scan(std::string_view bytes)
     }
 }
 
+std::string_view xmlFaultReason(XmlFault fault) noexcept
+{
+    switch (fault) {
+    case XmlFault::referenceNotEnded:
+        return "a \"&\" does not begin a reference ending in \";\"";
+    case XmlFault::noName:
+        return "a \"<\" is not followed by a name";
+    case XmlFault::commentNotClosed:
+        return "a comment is not closed";
+    case XmlFault::prefixNotDeclared:
+        return "a namespace prefix is not declared";
+    case XmlFault::tagNotClosed:
+        return "a tag is not closed by \">\"";
+    case XmlFault::attributeWithoutValue:
+        return "an attribute has no quoted value";
+    case XmlFault::lessThanInAttribute:
+        return "an attribute's value holds a \"<\"";
+    case XmlFault::attributeTwice:
+        return "an element has an attribute twice";
+    case XmlFault::characterNotAllowed:
+        return "it holds a character that XML does not allow";
+    case XmlFault::declarationNotFirst:
+        return "the XML declaration is not at the very start";
+    case XmlFault::notUtf8:
+        return "the text is not UTF-8 (nor in the encoding its declaration names)";
+    case XmlFault::moreAfterRoot:
+        return "there is more after the root element's end";
+    case XmlFault::tooDeep:
+        return "elements nested more than 256 deep";
+    }
+    return {};
+}
+
 std::string xmlMalformedMessage(int line, std::string_view reason)
 {
     return "The XML is malformed at line " + std::to_string(line) + ": " + std::string(reason);

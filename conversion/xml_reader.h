@@ -98,6 +98,27 @@ private:
     bool m_question = false; // the last byte of an instruction was "?"
 };
 
+/// The faults of a malformed document that every system's parser names, for
+/// the reason xmlMalformedMessage gives.
+enum class XmlFault {
+    referenceNotEnded,
+    noName,
+    commentNotClosed,
+    prefixNotDeclared,
+    tagNotClosed,
+    attributeWithoutValue,
+    lessThanInAttribute,
+    attributeTwice,
+    characterNotAllowed,
+    declarationNotFirst,
+    notUtf8,
+    moreAfterRoot,
+    tooDeep,
+};
+
+/// The reason for `fault` in the program's words ("a comment is not closed").
+std::string_view xmlFaultReason(XmlFault fault) noexcept;
+
 /// "The XML is malformed at line 3: <reason>".
 std::string xmlMalformedMessage(int line, std::string_view reason);
 

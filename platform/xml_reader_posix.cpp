@@ -21,8 +21,6 @@ namespace varnholt {
 
 namespace {
 
-    constexpr std::string_view tooDeepReason = "elements nested more than 256 deep";
-
     std::string_view textOf(const xmlChar *text) noexcept
     {
         return text == nullptr ? std::string_view() : reinterpret_cast<const char *>(text);
@@ -52,35 +50,35 @@ namespace {
                 error.domain == XML_FROM_PARSER && parser != nullptr && parser->nameNr > 0
                 && parser->name != nullptr)
                 return "the input ends inside <" + std::string(textOf(parser->name)) + ">";
-            return "there is more after the root element's end";
+            return std::string(xmlFaultReason(XmlFault::moreAfterRoot));
         case XML_ERR_UNDECLARED_ENTITY:
         case XML_WAR_UNDECLARED_ENTITY:
             return "&" + first
                 + "; is not one of XML's own entities (&amp; &lt; &gt; &quot; &apos;)";
         case XML_ERR_ENTITYREF_SEMICOL_MISSING:
-            return "a \"&\" does not begin a reference ending in \";\"";
+            return std::string(xmlFaultReason(XmlFault::referenceNotEnded));
         case XML_ERR_NAME_REQUIRED:
-            return "a \"<\" is not followed by a name";
+            return std::string(xmlFaultReason(XmlFault::noName));
         case XML_ERR_GT_REQUIRED:
-            return "a tag is not closed by \">\"";
+            return std::string(xmlFaultReason(XmlFault::tagNotClosed));
         case XML_ERR_LT_IN_ATTRIBUTE:
-            return "an attribute's value holds a \"<\"";
+            return std::string(xmlFaultReason(XmlFault::lessThanInAttribute));
         case XML_ERR_ATTRIBUTE_NOT_STARTED:
         case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
-            return "an attribute has no quoted value";
+            return std::string(xmlFaultReason(XmlFault::attributeWithoutValue));
         case XML_ERR_ATTRIBUTE_REDEFINED:
-            return "an element has an attribute twice";
+            return std::string(xmlFaultReason(XmlFault::attributeTwice));
         case XML_ERR_INVALID_CHAR:
         case XML_ERR_INVALID_CHARREF:
-            return "it holds a character that XML does not allow";
+            return std::string(xmlFaultReason(XmlFault::characterNotAllowed));
         case XML_ERR_INVALID_ENCODING:
-            return "the text is not UTF-8 (nor in the encoding its declaration names)";
+            return std::string(xmlFaultReason(XmlFault::notUtf8));
         case XML_ERR_COMMENT_NOT_FINISHED:
-            return "a comment is not closed";
+            return std::string(xmlFaultReason(XmlFault::commentNotClosed));
         case XML_ERR_RESERVED_XML_NAME:
-            return "the XML declaration is not at the very start";
+            return std::string(xmlFaultReason(XmlFault::declarationNotFirst));
         case XML_NS_ERR_UNDEFINED_NAMESPACE:
-            return "a namespace prefix is not declared";
+            return std::string(xmlFaultReason(XmlFault::prefixNotDeclared));
         default:
             break;
         }
@@ -88,7 +86,7 @@ namespace {
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.pop_back();
         if (text.starts_with("Excessive depth in document"))
-            return std::string(tooDeepReason);
+            return std::string(xmlFaultReason(XmlFault::tooDeep));
         if (!text.empty())
             text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
         return text;
@@ -357,7 +355,7 @@ namespace {
                 throw ConversionError(doctypeMessage(line), line);
             std::string_view reason = m_reason;
             if (m_failure == Failure::tooDeep)
-                reason = tooDeepReason;
+                reason = xmlFaultReason(XmlFault::tooDeep);
             else if (reason.empty())
                 reason = "the parser stopped";
             throw ConversionError(xmlMalformedMessage(line, reason), line);

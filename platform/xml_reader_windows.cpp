@@ -50,45 +50,45 @@ namespace {
         case MX_E_ENCODING:
         case MX_E_ENCODINGSWITCH:
         case MX_E_ENCODINGSIGNATURE:
-            return "the text is not UTF-8 (nor in the encoding its declaration names)";
+            return std::string(xmlFaultReason(XmlFault::notUtf8));
         case WC_E_UNDECLAREDENTITY:
             return "an entity is not one of XML's own (&amp; &lt; &gt; &quot; &apos;)";
         case WC_E_SEMICOLON:
-            return "a \"&\" does not begin a reference ending in \";\"";
+            return std::string(xmlFaultReason(XmlFault::referenceNotEnded));
         case WC_E_NAME:
         case WC_E_NAMECHARACTER:
-            return "a \"<\" is not followed by a name";
+            return std::string(xmlFaultReason(XmlFault::noName));
         case NC_E_QNAMECHARACTER:
         case NC_E_QNAMECOLON:
         case NC_E_NAMECOLON:
             return "a name holds a character that names may not hold";
         case WC_E_GREATERTHAN:
-            return "a tag is not closed by \">\"";
+            return std::string(xmlFaultReason(XmlFault::tagNotClosed));
         case WC_E_LESSTHAN:
-            return "an attribute's value holds a \"<\"";
+            return std::string(xmlFaultReason(XmlFault::lessThanInAttribute));
         case WC_E_QUOTE:
         case WC_E_EQUAL:
-            return "an attribute has no quoted value";
+            return std::string(xmlFaultReason(XmlFault::attributeWithoutValue));
         case WC_E_UNIQUEATTRIBUTE:
-            return "an element has an attribute twice";
+            return std::string(xmlFaultReason(XmlFault::attributeTwice));
         case WC_E_XMLCHARACTER:
         case XML_E_INVALID_DECIMAL:
         case XML_E_INVALID_HEXIDECIMAL:
         case XML_E_INVALID_UNICODE:
-            return "it holds a character that XML does not allow";
+            return std::string(xmlFaultReason(XmlFault::characterNotAllowed));
         case WC_E_COMMENT:
-            return "a comment is not closed";
+            return std::string(xmlFaultReason(XmlFault::commentNotClosed));
         case WC_E_XMLDECL:
         case WC_E_LEADINGXML:
-            return "the XML declaration is not at the very start";
+            return std::string(xmlFaultReason(XmlFault::declarationNotFirst));
         case NC_E_UNDECLAREDPREFIX:
-            return "a namespace prefix is not declared";
+            return std::string(xmlFaultReason(XmlFault::prefixNotDeclared));
         case WC_E_ROOTELEMENT:
-            return "there is more after the root element's end";
+            return std::string(xmlFaultReason(XmlFault::moreAfterRoot));
         case WC_E_SYNTAX:
             return "a character stands where XML allows none";
         case SC_E_MAXELEMENTDEPTH:
-            return "elements nested more than 256 deep";
+            return std::string(xmlFaultReason(XmlFault::tooDeep));
         default:
             break;
         }

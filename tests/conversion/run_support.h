@@ -35,7 +35,10 @@ struct Modes {
 
 /// Converts the file `input` by its name, or its bytes through an open
 /// handle, into a file named `output`.
-inline Ending convert(const std::filesystem::path &input, const std::filesystem::path &output, bool streams, Modes modes = {})
+inline Ending convert(const std::filesystem::path &input,
+    const std::filesystem::path &output,
+    bool streams,
+    Modes modes = {})
 {
     Conversion conversion;
     conversion.renumbermode = modes.renumber ? 1 : 0;
@@ -68,8 +71,7 @@ inline Ending convert(const std::filesystem::path &input, const std::filesystem:
 }
 
 /// The run on `bytes`, written to a file of `folder` first.
-inline Ending convertBytes(
-    const TemporaryFolder &folder, std::string_view bytes, Modes modes = {})
+inline Ending convertBytes(const TemporaryFolder &folder, std::string_view bytes, Modes modes = {})
 {
     const std::filesystem::path input = folder.path() / "in.txt";
     writeBytes(input, bytes);
