@@ -539,10 +539,13 @@ namespace {
         EXPECT_EQ(conversion.renumbercounter, 20002);
     }
 
+    // The output file's stem for an input, and beside the input: never the
+    // input itself, whatever the letter case.
     struct StemCase {
         const char *name;
         std::string path;
         std::string stem;
+        std::string apart;
     };
 
     class OutputStem : public ::testing::TestWithParam<StemCase> { };
@@ -550,17 +553,27 @@ namespace {
     TEST_P(OutputStem, LandsBesideTheInput)
     {
         EXPECT_EQ(outputStemFor(GetParam().path), GetParam().stem);
+        EXPECT_EQ(outputStemApart(GetParam().path), GetParam().apart);
     }
 
     INSTANTIATE_TEST_SUITE_P(Paths,
         OutputStem,
-        ::testing::Values(StemCase { "Plain", "/data/active.csv", "/data/active." },
-            StemCase { "FirstPointOfName", "/data/list.2024.txt", "/data/list." },
-            StemCase { "PointInFolder", "/data/sat.old/active.csv", "/data/sat.old/active." },
-            StemCase { "NoPoint", "/data/active", "/data/active." },
-            StemCase { "NoPointAfterDottedFolder", "/data.x/active", "/data.x/active." },
-            StemCase { "Relative", "list.2024.txt", "list." },
-            StemCase { "HiddenName", "/data/.csv", "/data/." }),
+        ::testing::Values(
+            StemCase { "Plain", "/data/active.csv", "/data/active.", "/data/active." },
+            StemCase { "FirstPointOfName", "/data/list.2024.txt", "/data/list.", "/data/list." },
+            StemCase { "PointInFolder", "/data/sat.old/active.csv", "/data/sat.old/active.",
+                "/data/sat.old/active." },
+            StemCase { "NoPoint", "/data/active", "/data/active.", "/data/active." },
+            StemCase { "NoPointAfterDottedFolder", "/data.x/active", "/data.x/active.",
+                "/data.x/active." },
+            StemCase { "Relative", "list.2024.txt", "list.", "list." },
+            StemCase { "HiddenName", "/data/.csv", "/data/.", "/data/." },
+            StemCase { "TleLowerCase", "active.tle", "active.", "active.out." },
+            StemCase { "TleMixedCaseInAFolder", "/data/sets/active.Tle", "/data/sets/active.",
+                "/data/sets/active.out." },
+            StemCase { "TleSameCase", "active.TLE", "active.", "active.out." },
+            StemCase { "TwoPointsBeforeTle", "active.2026.tle", "active.", "active." },
+            StemCase { "NameTle", "tle", "tle.", "tle." }),
         caseName);
 
     /// `entry` `count` times over.

@@ -154,9 +154,10 @@ namespace {
         int line;
     };
 
-    class KvnErrors : public ::testing::TestWithParam<ErrorCase> { };
+    // An error in a KVN or TLE file.
+    class FormErrors : public ::testing::TestWithParam<ErrorCase> { };
 
-    TEST_P(KvnErrors, EndTheRunNamingTheLine)
+    TEST_P(FormErrors, EndTheRunNamingTheLine)
     {
         const Ending ending = convertBytes(GetParam().bytes);
         EXPECT_EQ(ending.message, GetParam().message);
@@ -164,7 +165,7 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Kvn,
-        KvnErrors,
+        FormErrors,
         ::testing::Values(
             ErrorCase { "KeyMissing",
                 plainMessage + replaced(plainMessage, { { "MEAN_MOTION = 15.49876118\n", "" } }),
@@ -267,15 +268,6 @@ namespace {
         EXPECT_EQ(ending.result.leftOutNumbers, std::vector<std::string> { "B0000" });
     }
 
-    class TleErrors : public ::testing::TestWithParam<ErrorCase> { };
-
-    TEST_P(TleErrors, EndTheRunNamingTheLine)
-    {
-        const Ending ending = convertBytes(GetParam().bytes);
-        EXPECT_EQ(ending.message, GetParam().message);
-        EXPECT_EQ(ending.line, GetParam().line);
-    }
-
     // tleFile with `from` in place of `to` once.
     std::string tleWith(const std::string &from, const std::string &to)
     {
@@ -283,7 +275,7 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Tle,
-        TleErrors,
+        FormErrors,
         ::testing::Values(ErrorCase { "WrongChecksum", tleWith("502910", "502917"),
                               "Line 3: the checksum is 7, the line's digits give 0", 3 },
             ErrorCase { "ChecksumNotADigit", tleWith("502910", "50291x"),
@@ -347,31 +339,6 @@ namespace {
             LineFormCase { "Line2NotNext", "1 25544U\nISS\n2 25544\n", true, LineForm::other },
             LineFormCase { "Csv", std::string(testing::header), true, LineForm::other },
             LineFormCase { "CutShort", "ISS\n1 25544U\n2 2", false, LineForm::unsure }),
-        caseName);
-
-    // The output beside the input is never the input, whatever the letter case.
-
-    struct StemCase {
-        const char *name;
-        const char *path;
-        const char *stem;
-    };
-
-    class OutputStemApart : public ::testing::TestWithParam<StemCase> { };
-
-    TEST_P(OutputStemApart, IsApartFromTheInput)
-    {
-        EXPECT_EQ(outputStemApart(GetParam().path), GetParam().stem);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Names,
-        OutputStemApart,
-        ::testing::Values(StemCase { "LowerCase", "active.tle", "active.out." },
-            StemCase { "MixedCaseInAFolder", "/data/sets/active.Tle", "/data/sets/active.out." },
-            StemCase { "SameCase", "active.TLE", "active.out." },
-            StemCase { "Csv", "active.csv", "active." },
-            StemCase { "TwoPoints", "active.2026.tle", "active." },
-            StemCase { "NoPoint", "tle", "tle." }),
         caseName);
 
     TEST(TleForm, FileBesideItsOutputStaysWhole)
