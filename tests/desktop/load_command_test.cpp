@@ -79,6 +79,13 @@ namespace {
         return result;
     }
 
+    /// `result` with `count` records left out for their mean element theory.
+    RunResult withOtherTheory(RunResult result, int count)
+    {
+        result.leftOutTheory = count;
+        return result;
+    }
+
     struct LeftOutCase {
         const char *name;
         RunResult result;
@@ -114,31 +121,17 @@ namespace {
                 runResult(7, 3, { "110000", "270449", "799501621" }, 109'999),
                 "3 satellites left out: catalogue numbers above 109999 have no five-digit "
                 "stand-in (110000, 270449, 799501621)." },
-            LeftOutCase { "OtherTheory",
-                [] {
-                    RunResult result = runResult(4, 0, {});
-                    result.leftOutTheory = 2;
-                    return result;
-                }(),
+            LeftOutCase { "OtherTheory", withOtherTheory(runResult(4, 0, {}), 2),
                 "2 satellites left out: their mean elements are not SGP4." },
             // After the letter-form line, which the run also has.
             LeftOutCase { "AfterTheLetterFormLine", runResult(4, 1, { "799501621" }, 339'999, 2),
                 "1 satellite left out: catalogue numbers above 339999 have no TLE form "
                 "(799501621)." },
             // Records of another mean element theory: a paragraph of their own, last.
-            LeftOutCase { "OneOfAnotherTheory",
-                [] {
-                    RunResult result = runResult(3, 0, {});
-                    result.leftOutTheory = 1;
-                    return result;
-                }(),
+            LeftOutCase { "OneOfAnotherTheory", withOtherTheory(runResult(3, 0, {}), 1),
                 "1 satellite left out: its mean elements are not SGP4." },
             LeftOutCase { "ForTheirNumbersAndTheory",
-                [] {
-                    RunResult result = runResult(3, 1, { "799501621" });
-                    result.leftOutTheory = 4;
-                    return result;
-                }(),
+                withOtherTheory(runResult(3, 1, { "799501621" }), 4),
                 "1 satellite left out: catalogue numbers above 339999 have no TLE form "
                 "(799501621).\n\n4 satellites left out: their mean elements are not SGP4." }),
         caseName);
